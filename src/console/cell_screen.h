@@ -1,0 +1,105 @@
+// The 80x25 DOS text screen as a pure model: cells, an output window, a cursor
+// and a current attribute. Nothing here touches a terminal; the console mirrors
+// this model to one. Positions are 1-based (column, row).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qlm {
+
+inline constexpr int SCREEN_COLUMNS = 80;
+inline constexpr int SCREEN_ROWS = 25;
+
+struct Cell {
+  std::uint8_t ch = 32;
+  std::uint8_t attr = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A rectangle in screen positions, both corners included.
+struct Rect {
+  int left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class CellScreen {
+ public:
+  CellScreen();
+
+  // Window-relative operations; out-of-range arguments change nothing.
+  void set_window(int x1, int y1, int x2, int y2);
+  void move_cursor(int x, int y);
+  void clear_window();
+  void clear_line_end();
+  void insert_line();
+  void set_foreground(std::uint8_t colour);
+  void set_background(std::uint8_t colour);
+
+  // Writes or acts on one byte at the cursor. Returns true for byte 7, whose
+  // bell the console sounds; the cells don't change then.
+  bool put_char(std::uint8_t byte) {
+    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) {
+      Cell& cell = cells_[index(window_.left + cursor_x_ - 1, window_.top + cursor_y_ - 1)];
+      cell.ch = byte;
+      cell.attr = attr_;
+      ++changes_;
+      // The wrap (and the scroll on the last row) happens as the window's last
+      // column is written, not when the next byte comes.
+      if (cursor_x_ < window_.width()) {
+        ++cursor_x_;
+      } else {
+        cursor_x_ = 1;
+        line_feed();
+      }
+      return false;
+    }
+    return act_on_control(byte);
+  }
+
+  // Screen positions; window, cursor and attribute play no part.
+  Cell read_cell(int x, int y) const { return cells_[index(x, y)]; }
+  void write_cell(int x, int y, Cell cell) {
+    cells_[index(x, y)] = cell;
+    ++changes_;
+  }
+
+  void set_cursor_shape(std::uint8_t start, std::uint8_t end);
+  // Bit 5 of the start line hides the cursor.
+  bool cursor_visible() const { return (cursor_start_ & 0x20) == 0; }
+  std::uint8_t cursor_start() const { return cursor_start_; }
+  std::uint8_t cursor_end() const { return cursor_end_; }
+
+  const Rect& window() const { return window_; }
+  int cursor_x() const { return cursor_x_; }  // window-relative
+  int cursor_y() const { return cursor_y_; }
+  int cursor_screen_x() const { return window_.left + cursor_x_ - 1; }
+  int cursor_screen_y() const { return window_.top + cursor_y_ - 1; }
+  std::uint8_t attribute() const { return attr_; }
+  void set_attribute(std::uint8_t attr) { attr_ = attr; }
+
+  // Counts every change to the cells, so a mirror can skip a screen that did
+  // not change since it last looked.
+  std::uint64_t changes() const { return changes_; }
+  const std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS>& cells() const { return cells_; }
+
+ private:
+  static int index(int x, int y) { return (y - 1) * SCREEN_COLUMNS + (x - 1); }
+  bool act_on_control(std::uint8_t byte);
+  void line_feed();
+  void scroll_up();
+  void blank_row(int y, int from_x, int to_x);
+
+  std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> cells_{};
+  Rect window_{};
+  int cursor_x_ = 1;
+  int cursor_y_ = 1;
+  std::uint8_t attr_ = 7;
+  std::uint8_t cursor_start_ = 6;
+  std::uint8_t cursor_end_ = 7;
+  std::uint64_t changes_ = 0;
+};
+
+}  // namespace qlm

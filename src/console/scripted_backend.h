@@ -1,0 +1,56 @@
+// A backend for tests: keys come from a script, pauses are recorded instead
+// of slept, bells and tones are recorded. When the script runs out, wait_key
+// throws ScriptEnded so that a test can stop the program there.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace qlm {
+
+struct ScriptEnded {};
+
+class ScriptedBackend : public ConsoleBackend {
+ public:
+  // What happened, in order: "pause 2000", "bell", "tone 500", "tone off",
+  // "present".
+  std::vector<std::string> events;
+  int presents = 0;
+
+  ScriptedBackend();
+
+  // Queues keys typed ahead.
+  void type(std::string_view bytes);
+  void type(Key key) { script_.push_back(Item{key, false}); }
+  void special(std::uint8_t scan) { type(Key::special(scan)); }
+  // The break key, pressed when the script reaches it.
+  void press_break() { script_.push_back(Item{Key{}, true}); }
+  // The break key, pressed during the next pause.
+  void press_break_during_next_pause() { break_in_pause_ = true; }
+
+  std::size_t keys_left() const { return script_.size(); }
+  int count(std::string_view event) const;
+
+  void present(const CellScreen& screen) override;
+  std::optional<Key> wait_key() override;
+  void sleep_ms(unsigned ms) override;
+  void bell() override { events.push_back("bell"); }
+  void start_tone(unsigned hz) override { events.push_back("tone " + std::to_string(hz)); }
+  void stop_tone() override { events.push_back("tone off"); }
+  void discard_typeahead() override { script_.clear(); }
+
+ private:
+  struct Item {
+    Key key;
+    bool is_break;
+  };
+  std::deque<Item> script_;
+  volatile std::sig_atomic_t flag_ = 0;
+  bool break_in_pause_ = false;
+};
+
+}  // namespace qlm

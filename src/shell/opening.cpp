@@ -1,0 +1,99 @@
+#include "shell/dos_time.h"
+#include "shell/error_stop.h"
+#include "shell/frame.h"
+#include "shell/program.h"
+#include "shell/system_services.h"
+
+namespace qlm {
+
+void Program::open_newest_list() {
+  if (search_.find_first(LIST_PATTERN, SEARCH_ATTRIBUTES, shell.found_entry) != 0) {
+    show_not_found_box(LIST_PATTERN);
+    viewer_state.last_key = 1;
+    return;
+  }
+  shell.newest_entry = shell.found_entry;
+  while (search_.find_next(shell.found_entry) == 0) {
+    // Compared unsigned: a stamp from 2044 on is still newer. An equal stamp
+    // does not replace, so the first in directory order wins.
+    if (shell.found_entry.time > shell.newest_entry.time) shell.newest_entry = shell.found_entry;
+  }
+  shell.found_entry = shell.newest_entry;
+  open_found_entry();
+  shell.age_months = months_between(shell.file_date, shell.today);
+  if (shell.age_months > AGE_LIMIT_MONTHS) show_age_warning();
+  view_and_close();
+  viewer_state.last_key = 1;
+}
+
+void Program::open_document(std::string_view name) {
+  if (search_.find_first(name, SEARCH_ATTRIBUTES, shell.found_entry) != 0) {
+    show_not_found_box(name);
+    viewer_state.last_key = 1;
+    return;
+  }
+  open_found_entry();
+  view_and_close();
+  viewer_state.last_key = 1;
+}
+
+// Opens the document by the name the directory gave, reads its time stamp,
+// today's date and its length, and draws the frame again.
+void Program::open_found_entry() {
+  DocumentFile& file = viewer_state.view_file;
+  if (const int error = file.open(shell.found_entry.name)) error_stop(console, dos_error_number(error), places::OPEN);
+  std::int64_t size = 0;
+  if (const int failure = get_file_time(file.descriptor(), shell.file_time)) {
+    error_stop(console, dos_error_number(failure), places::FILE_TIME);
+  }
+  shell.file_date = split_time_stamp(shell.file_time);
+  shell.today = clock_.get_date();
+  if (const int failure = file.length(size)) error_stop(console, dos_error_number(failure), places::LENGTH);
+  viewer_state.file_size = size;
+  show_status_line(console, shell);
+  show_hint_line(console, 1, viewer_state.search_text);
+}
+
+void Program::view_and_close() {
+  viewer_state.match_end = 0;
+  viewer.view_loop();
+  if (const int error = viewer_state.view_file.close()) {
+    error_stop(console, dos_error_number(error), places::CLOSE);
+  }
+}
+
+void Program::show_not_found_box(std::string_view what) {
+  shell.current_dir = current_directory().substr(0, 255);
+  // The menu box goes before the error box is drawn.
+  restore_region(console, save);
+  draw_box(console, save, 5, 10, 75, 15, " FOUT OPGETREDEN ", " Toets ");
+  console.put_char(10);
+  if (what == LIST_PATTERN) {
+    console.put_text("  Geen QLM??.LST (Bv. QLM01.LST) bestand gevonden in ");
+  } else {
+    console.put_text("  Geen ");
+    console.put_text(what);
+    console.put_text(" bestand gevonden in ");
+  }
+  console.put_line_end();
+  console.put_text("  directory: ");
+  console.put_text(shell.current_dir);
+  viewer_state.last_key = console.read_key();
+  restore_region(console, save);
+  hide_cursor(console);
+}
+
+void Program::show_age_warning() {
+  draw_box(console, save, 26, 8, 54, 17, " WAARSCHUWING ", " Momentje... ");
+  write_at(console, 4, 2, "Deze ZIZerizo is te");
+  write_at(console, 4, 3, "oud om hem nog langer");
+  write_at(console, 4, 4, "te kunnen gebruiken.");
+  write_at(console, 4, 6, "Download zo snel als");
+  write_at(console, 4, 7, "mogelijk een nieuwe!");
+  console.put_text("\a\a\a\a");
+  console.pause_ms(WARNING_PAUSE_MS);
+  restore_region(console, save);
+  console.set_window(1, 2, 80, 24);
+}
+
+}  // namespace qlm

@@ -1,0 +1,80 @@
+#include "shell/program.h"
+
+#include "console/program_exit.h"
+#include "shell/frame.h"
+
+namespace qlm {
+
+Program::Program(ConsoleBackend& backend, const SystemClock& clock)
+    : console(backend), viewer(console, viewer_state, save), clock_(clock) {}
+
+int Program::run() {
+  try {
+    console.open_console();
+    start_up();
+    main_menu();
+    shut_down();
+    console.flush();
+    return 0;
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+void Program::start_up() {
+  // There is no extended break checking on this system to switch off.
+  hide_cursor(console);
+  console.set_window(1, 1, 80, 25);
+  console.set_foreground(7);
+  console.set_background(0);
+  console.clear_window();
+  show_status_line(console, shell);
+  show_hint_line(console, 1, viewer_state.search_text);
+  show_about();
+}
+
+void Program::show_about() {
+  draw_box(console, save, 25, 8, 54, 17, "", "");
+  write_at(console, 7, 2, "DORARIRE DOZURE");
+  write_at(console, 9, 4, "Versie 1.10");
+  write_at(console, 8, 5, "Februari 1995");
+  write_at(console, 4, 7, ABOUT_CREDIT);
+  console.pause_ms(ABOUT_PAUSE_MS);
+  restore_region(console, save);
+  console.set_window(1, 2, 80, 24);
+}
+
+void Program::draw_menu() {
+  draw_box(console, save, 20, 8, 60, 17, " Keuzemenu ", "");
+  write_at(console, 3, 2, "1.   ZIZerizo bekijken");
+  write_at(console, 3, 3, "2.   ZIZerizo informatie");
+  write_at(console, 3, 4, "3.   ZIZerizo utilities");
+  write_at(console, 3, 5, "4.   ZIZerizo Sponsoren");
+  write_at(console, 3, 7, "ESC  Terug naar DOS");
+}
+
+void Program::main_menu() {
+  viewer_state.last_key = 1;
+  do {
+    draw_menu();
+    // One byte: a special key's scan code is read as the next key.
+    viewer_state.last_key = console.read_key();
+    switch (viewer_state.last_key) {
+      case '1': open_newest_list(); break;
+      case '2': open_document("QLM.DOC"); break;
+      case '3': open_document("UTILS.DOC"); break;
+      case '4': open_document("SPONSOR.LST"); break;
+      default: break;
+    }
+  } while (viewer_state.last_key != 27);
+}
+
+void Program::shut_down() {
+  console.set_window(1, 1, 80, 25);
+  console.set_foreground(7);
+  console.set_background(0);
+  console.clear_window();
+  show_cursor(console);
+}
+
+}  // namespace qlm

@@ -1,0 +1,59 @@
+// The program: its console and its three records, the start-up with the
+// about box, the main menu, the opening of documents and the ways it ends.
+// Each test builds a fresh one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/boxes.h"
+#include "console/text_console.h"
+#include "shell/directory_search.h"
+#include "shell/shell_state.h"
+#include "shell/system_services.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
+
+namespace qlm {
+
+inline constexpr int ABOUT_PAUSE_MS = 2000;
+inline constexpr int WARNING_PAUSE_MS = 12000;
+inline constexpr int AGE_LIMIT_MONTHS = 2;
+inline constexpr std::string_view LIST_PATTERN = "QLM??.LST";
+inline constexpr std::uint8_t SEARCH_ATTRIBUTES = 0x20;
+
+class Program {
+ public:
+  Program(ConsoleBackend& backend, const SystemClock& clock);
+
+  // The program's entry: start-up, the menu until ESC, the way out. Returns
+  // the exit code: 0, 255 after the break key, or the error number of a
+  // failed file operation.
+  int run();
+
+  void start_up();
+  void show_about();
+  void main_menu();
+  void shut_down();
+
+  void open_newest_list();
+  void open_document(std::string_view name);
+  void show_age_warning();
+
+  TextConsole console;
+  ViewerState viewer_state;
+  ShellState shell;
+  ScreenSave save;
+  Viewer viewer;
+
+ private:
+  void draw_menu();
+  void open_found_entry();
+  void view_and_close();
+  void show_not_found_box(std::string_view what);
+
+  const SystemClock& clock_;
+  DirectorySearch search_;
+};
+
+}  // namespace qlm
