@@ -14,7 +14,10 @@ int ScriptedBackend::count(std::string_view event) const {
   return static_cast<int>(std::count(events.begin(), events.end(), event));
 }
 
-void ScriptedBackend::present(const CellScreen&) { ++presents; }
+void ScriptedBackend::present(const CellScreen& screen) {
+  ++presents;
+  shown = screen;
+}
 
 std::optional<Key> ScriptedBackend::wait_key() {
   if (script_.empty()) throw ScriptEnded{};
@@ -29,6 +32,7 @@ std::optional<Key> ScriptedBackend::wait_key() {
 
 void ScriptedBackend::sleep_ms(unsigned ms) {
   events.push_back("pause " + std::to_string(ms));
+  shown_at_pauses.push_back(shown);
   if (break_in_pause_) {
     break_in_pause_ = false;
     flag_ = 1;

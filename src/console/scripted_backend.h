@@ -20,6 +20,9 @@ class ScriptedBackend : public ConsoleBackend {
   // "present".
   std::vector<std::string> events;
   int presents = 0;
+  // The screen as the last present showed it, and as it stood at each pause.
+  CellScreen shown;
+  std::vector<CellScreen> shown_at_pauses;
 
   ScriptedBackend();
 
