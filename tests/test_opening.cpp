@@ -1,0 +1,192 @@
+// Choosing and opening documents from the menu: the newest list, the side
+// documents, the age warning and the error box.
+#include "console/program_exit.h"
+#include "shell/error_stop.h"
+#include "shell/frame.h"
+#include "support/program_fixture.h"
+
+namespace qlm::test {
+
+using Opening = ProgramFixture;
+
+namespace {
+const std::string HINT_1 = " Z/F=Zoeken  ESC=Menu  F1=Help          │ Toetsen: ↑↓ PgUp PgDn │";
+}
+
+TEST_F(Opening, TheNewestListIsOpenedWhateverItsName) {
+  directory.write("QLM01.LST", "oud\r\n\x1A");
+  directory.set_time("QLM01.LST", 1995, 1, 10);
+  directory.write("QLM02.LST", "ouder\r\n\x1A");
+  directory.set_time("QLM02.LST", 1995, 1, 3);
+  clock.date = {1995, 2, 1, 3};
+  backend.type("1");
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(row(2), "oud");
+  EXPECT_EQ(text(1, 1, 29), " Bestand: QLM01.LST  (1/1995)");
+  EXPECT_EQ(text(1, 54, 79), STATUS_CREDIT);
+  EXPECT_EQ(row(25).substr(0, HINT_1.size()), HINT_1);
+  EXPECT_EQ(text(25, 67, 80), "Positie:   0% ");
+}
+
+TEST_F(Opening, OfEqualStampsTheFirstInDirectoryOrderWins) {
+  for (const char* name : {"QLM01.LST", "QLM02.LST", "QLM03.LST"}) {
+    directory.write(name, std::string(name) + "\r\n");
+    directory.set_time(name, 1995, 1, 10);
+  }
+  DirectorySearch search;
+  SearchRecord first;
+  ASSERT_EQ(search.find_first("QLM??.LST", 0x20, first), 0);
+  clock.date = {1995, 1, 20, 0};
+  backend.type("1");
+  run();
+  EXPECT_EQ(row(2), first.name);
+}
+
+TEST_F(Opening, AListStampedFrom2044IsNewerThanOneFromBefore) {
+  directory.write("QLM01.LST", "2043\r\n");
+  directory.set_time("QLM01.LST", 2043, 6, 1);
+  directory.write("QLM02.LST", "2044\r\n");
+  directory.set_time("QLM02.LST", 2044, 2, 1);
+  clock.date = {2044, 3, 1, 0};
+  backend.type("1");
+  run();
+  EXPECT_EQ(row(2), "2044");
+  EXPECT_EQ(text(1, 1, 29), " Bestand: QLM02.LST  (2/2044)");
+}
+
+TEST_F(Opening, AnOldListBringsTheWarningForTwelveSeconds) {
+  directory.write("QLM01.LST", numbered_lines(40));
+  directory.set_time("QLM01.LST", 1995, 3, 20);
+  clock.date = {1995, 6, 1, 4};
+  backend.type("1");
+  backend.special(81);  // PgDn, typed during the warning
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(program.shell.age_months, 3);
+  EXPECT_EQ(backend.count("bell"), 4);
+  ASSERT_EQ(backend.events.back(), "pause 12000");
+  const CellScreen& during = backend.shown_at_pauses.back();
+  EXPECT_EQ(row_text(during, 8, 26, 54), "■ " + repeat("─", 5) + " WAARSCHUWING " + repeat("─", 6) + " ■");
+  EXPECT_EQ(row_text(during, 10, 26, 54), "│   Deze ZIZerizo is te     │");
+  EXPECT_EQ(row_text(during, 11, 26, 54), "│   oud om hem nog langer   │");
+  EXPECT_EQ(row_text(during, 12, 26, 54), "│   te kunnen gebruiken.    │");
+  EXPECT_EQ(row_text(during, 14, 26, 54), "│   Download zo snel als    │");
+  EXPECT_EQ(row_text(during, 15, 26, 54), "│   mogelijk een nieuwe!    │");
+  EXPECT_EQ(row_text(during, 17, 26, 54), "■ ─ Momentje... " + repeat("─", 11) + " ■");
+  // The menu box still stands around the warning, and the frame is new.
+  EXPECT_EQ(row_text(during, 9, 20, 25), "│     ");
+  EXPECT_EQ(row_text(during, 1, 1, 29), " Bestand: QLM01.LST  (3/1995)");
+  // PgDn typed during the warning was read by the viewer afterwards: the
+  // last page, the last 21 lines.
+  EXPECT_EQ(row(2), "Regel 20");
+}
+
+TEST_F(Opening, AgeOfTwoMonthsOrAFutureStampGivesNoWarning) {
+  directory.write("QLM01.LST", "lijst\r\n");
+  directory.set_time("QLM01.LST", 1995, 3, 31);
+  for (const SystemDate today : {SystemDate{1995, 5, 5, 5}, SystemDate{1995, 1, 1, 0}}) {
+    clock.date = today;
+    backend.events.clear();
+    backend.type("1\x1B");
+    run();
+    EXPECT_EQ(backend.count("pause 12000"), 0) << today.month;
+  }
+}
+
+TEST_F(Opening, SideDocumentsNeverWarn) {
+  const struct {
+    const char* key;
+    const char* name;
+  } documents[] = {{"2", "QLM.DOC"}, {"3", "UTILS.DOC"}, {"4", "SPONSOR.LST"}};
+  for (const auto& document : documents) {
+    directory.write(document.name, std::string("Dit is ") + document.name + "\r\n\x1A");
+    directory.set_time(document.name, 1990, 1, 1);
+  }
+  for (const auto& document : documents) {
+    backend.type(document.key);
+    backend.type("\x1B");
+  }
+  backend.type("3");
+  run();
+  EXPECT_EQ(backend.count("pause 12000"), 0);
+  EXPECT_EQ(row(2), "Dit is UTILS.DOC");
+  EXPECT_EQ(text(1, 1, 29), " Bestand: UTILS.DOC  (1/1990)");
+}
+
+TEST_F(Opening, TheNameIsOpenedAsTheDirectoryHoldsIt) {
+  directory.write("Sponsor.lst", "klein\r\n");
+  backend.type("4");
+  run();
+  EXPECT_EQ(row(2), "klein");
+  EXPECT_EQ(text(1, 1, 21), " Bestand: Sponsor.lst");
+}
+
+TEST_F(Opening, NoListGivesTheErrorBoxWithTheDirectory) {
+  backend.type("1");
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(text(10, 5, 75), "■ " + repeat("─", 25) + " FOUT OPGETREDEN " + repeat("─", 25) + " ■");
+  EXPECT_EQ(text(11, 5, 75), "│" + repeat(" ", 69) + "│");
+  EXPECT_EQ(text(12, 5, 75),
+            "│  Geen QLM??.LST (Bv. QLM01.LST) bestand gevonden in " + repeat(" ", 16) + "│");
+  const std::string path_row = "│  directory: " + directory.path();
+  EXPECT_EQ(text(13, 5, 5 + static_cast<int>(path_row.size()) - 3), path_row);
+  EXPECT_EQ(text(15, 5, 75), "■ ─ Toets " + repeat("─", 59) + " ■");
+  EXPECT_FALSE(screen().cursor_visible());
+  EXPECT_EQ(row(1), " Bestand:   (0/0)" + repeat(" ", 36) + std::string(STATUS_CREDIT));
+}
+
+TEST_F(Opening, TheErrorBoxForADocumentNamesIt) {
+  backend.type("3");
+  run();
+  EXPECT_EQ(text(12, 5, 42), "│  Geen UTILS.DOC bestand gevonden in ");
+}
+
+TEST_F(Opening, AnyKeyClosesTheErrorBoxAndTheMenuComesBack) {
+  directory.write("QLM.DOC", "informatie\r\n");
+  backend.type("2\x1B");  // views QLM.DOC, back to the menu
+  backend.type("1");      // no list: the error box
+  backend.type("\x1B");   // closes the box, not the program
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(text(8, 20, 22), "■ ─") << "the menu is drawn again";
+  EXPECT_EQ(text(12, 5, 19), repeat(" ", 15)) << "the error box is gone";
+  EXPECT_EQ(text(1, 1, 20), " Bestand: QLM.DOC  (") << "the status line keeps the last document";
+  EXPECT_FALSE(screen().cursor_visible());
+  EXPECT_EQ(program.viewer_state.last_key, 1) << "the ESC that closed the box does not end the menu";
+}
+
+TEST_F(Opening, ReopeningAfterASearchShowsNoMatch) {
+  directory.write("QLM01.LST", numbered_lines(60));
+  clock.date = {1995, 3, 20, 1};
+  directory.set_time("QLM01.LST", 1995, 3, 1);
+  backend.type("1Zregel 40\r\x1B");  // a search that finds line 40, then back to the menu
+  backend.type("1\r");                // the list again, and ENTER
+  run();
+  EXPECT_EQ(program.viewer_state.match_end, 0);
+  EXPECT_EQ(row(2), "Regel 23") << "ENTER pages forward while no search has found a match";
+  EXPECT_EQ(row(19), "Regel 40");
+  EXPECT_EQ(row_colours(screen(), 19), repeat(".", 80)) << "no match is highlighted";
+}
+
+TEST(ErrorStop, MessageAtTheCursorAndTheNumberAsExitCode) {
+  ScriptedBackend backend;
+  TextConsole console(backend);
+  console.open_console();
+  console.move_cursor(5, 3);
+  try {
+    error_stop(console, dos_error_number(ENOENT), places::OPEN);
+    FAIL();
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 2);
+  }
+  EXPECT_EQ(row_trimmed(console.screen(), 3), "    Runtime error 002 at 0003:0210.");
+  EXPECT_EQ(console.screen().cursor_y(), 4);
+  EXPECT_EQ(console.screen().cursor_x(), 1);
+}
+
+TEST(ErrorStop, SystemErrorsAsDosNumbers) {
+  const struct {
+    int system_error, dos;
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5}, {EPERM, 5}, {EBADF, 6}, {ENXIO, 152}, {EIO, 161}, {EXDEV, 162}};
+  for (const auto& c : cases) EXPECT_EQ(dos_error_number(c.system_error), c.dos) << c.system_error;
+}
+
+}  // namespace qlm::test
