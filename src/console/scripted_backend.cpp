@@ -20,6 +20,7 @@ void ScriptedBackend::present(const CellScreen& screen) {
 }
 
 std::optional<Key> ScriptedBackend::wait_key() {
+  if (before_each_key) before_each_key();
   if (script_.empty()) throw ScriptEnded{};
   const Item item = script_.front();
   script_.pop_front();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class ScriptedBackend : public ConsoleBackend {
   void press_break() { script_.push_back(Item{Key{}, true}); }
   // The break key, pressed during the next pause.
   void press_break_during_next_pause() { break_in_pause_ = true; }
+
+  // Called before each key is taken, so a test can look at the program
+  // between two keys.
+  std::function<void()> before_each_key;
 
   std::size_t keys_left() const { return script_.size(); }
   int count(std::string_view event) const;
