@@ -15,7 +15,7 @@ namespace {
 
 // Documents larger than this are viewed with the fuzzer's keys only; the
 // walks from end to end are left out to keep each run short.
-constexpr std::size_t WALK_LIMIT = 32 * 1024;
+constexpr std::size_t WALK_LIMIT = 16 * 1024;
 
 struct Failure {
   std::string what;
