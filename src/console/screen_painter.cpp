@@ -1,0 +1,120 @@
+#include "console/screen_painter.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace qlm {
+
+namespace {
+constexpr int kCells = SCREEN_COLUMNS * SCREEN_ROWS;
+}  // namespace
+
+
+ScreenPainter::ScreenPainter(const TerminalCapabilities& caps) : caps_(caps) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto ch = static_cast<std::uint8_t>(byte);
+    if (caps_.utf8) {
+      std::string encoded;
+      append_utf8(encoded, cp437_to_unicode(ch));
+      std::copy(encoded.begin(), encoded.end(), glyph_bytes_[ch].begin());
+      glyph_length_[ch] = static_cast<std::uint8_t>(encoded.size());
+    } else {
+      glyph_bytes_[ch][0] = ascii_stand_in(ch);
+      glyph_length_[ch] = 1;
+    }
+  }
+}
+
+void ScreenPainter::forget_terminal() {
+  shown_known_ = false;
+  attribute_ = -1;
+  cursor_ = -1;
+  cursor_visible_ = -1;
+  last_screen_ = nullptr;
+}
+
+void ScreenPainter::paint(const CellScreen& screen, std::string& out) {
+  const bool cells_unchanged =
+      shown_known_ && &screen == last_screen_ && screen.changes() == last_changes_;
+  if (!cells_unchanged) {
+    const auto& cells = screen.cells();
+    for (int index = 0; index < kCells; ++index) {
+      const Cell cell = cells[static_cast<std::size_t>(index)];
+      if (shown_known_ && shown_[static_cast<std::size_t>(index)] == cell) continue;
+      shown_[static_cast<std::size_t>(index)] = cell;
+      put_cell(index, cell, out);
+    }
+    shown_known_ = true;
+    last_screen_ = &screen;
+    last_changes_ = screen.changes();
+  }
+
+  if (screen.cursor_visible()) {
+    const int x = std::clamp(screen.cursor_screen_x(), 1, SCREEN_COLUMNS);
+    const int y = std::clamp(screen.cursor_screen_y(), 1, SCREEN_ROWS);
+    const int target = (y - 1) * SCREEN_COLUMNS + (x - 1);
+    if (cursor_ != target) move_to(target, out);
+    if (cursor_visible_ != 1) {
+      out += caps_.show_cursor;
+      out += caps_.underline_cursor;
+      cursor_visible_ = 1;
+    }
+  } else if (cursor_visible_ != 0) {
+    out += caps_.hide_cursor;
+    cursor_visible_ = 0;
+  }
+}
+
+void ScreenPainter::put_cell(int index, Cell cell, std::string& out) {
+  const bool last_cell = index == kCells - 1;
+  if (last_cell && fills_terminal_ && caps_.corner_scrolls && caps_.margins_off.empty()) {
+    return;  // a blank corner is better than a screen scrolled by one line
+  }
+  if (cursor_ != index) move_to(index, out);
+  switch_attribute(cell.attr, out);
+  const bool margins_off = last_cell && fills_terminal_ && caps_.corner_scrolls;
+  if (margins_off) out += caps_.margins_off;
+  out.append(glyph_bytes_[cell.ch].data(), glyph_length_[cell.ch]);
+  if (margins_off) out += caps_.margins_on;
+  // Past the last column terminals differ (a pending wrap, or a cursor in
+  // column 81 of a wider window): the next cell gets an explicit move.
+  cursor_ = (index % SCREEN_COLUMNS == SCREEN_COLUMNS - 1) ? -1 : index + 1;
+}
+
+void ScreenPainter::move_to(int index, std::string& out) {
+  out += caps_.move_to[static_cast<std::size_t>(index)];
+  cursor_ = index;
+}
+
+// Bold, blink and reverse can only be switched off all together (by resetting
+// every attribute), so they are tracked as a set.
+int ScreenPainter::modes_of(std::uint8_t attr) const {
+  int modes = 0;
+  if (caps_.bright_by_bold && (attr & 0x08)) modes |= 1;
+  if ((attr & 0x80) && !caps_.blink.empty()) modes |= 2;
+  if (!caps_.has_colour && (attr & 0x70)) modes |= 4;
+  return modes;
+}
+
+void ScreenPainter::switch_attribute(std::uint8_t attr, std::string& out) {
+  if (attribute_ == attr) return;
+  const int wanted = modes_of(attr);
+  int current = attribute_ < 0 ? 0 : modes_of(static_cast<std::uint8_t>(attribute_));
+  const bool from_scratch = attribute_ < 0 || (current & ~wanted) != 0;
+  if (from_scratch) {
+    out += caps_.reset_attributes;
+    current = 0;
+  }
+  const int added = wanted & ~current;
+  if (added & 1) out += caps_.bold;
+  if (added & 2) out += caps_.blink;
+  if (added & 4) out += caps_.reverse;
+  const int foreground = attr & 0x0F;
+  const int background = (attr >> 4) & 0x07;
+  if (from_scratch || foreground != (attribute_ & 0x0F)) out += caps_.foreground[foreground];
+  if (from_scratch || background != ((attribute_ >> 4) & 0x07)) out += caps_.background[background];
+  attribute_ = attr;
+}
+
+}  // namespace qlm
