@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "shell/frame.h"
 #include "viewer/text_scan.h"
@@ -7,10 +9,108 @@
 namespace qlm {
 
 namespace {
+
 constexpr std::string_view SEARCH_PROMPT =
     " Zoeken op tekstdeel:                      (ENTER = Zoek tekst, ESCAPE = Terug)";
 constexpr int TERM_COLUMN = 23;
 constexpr int MATCH_LINE_BACK = 27;  // 22 forward from there leaves the match on line 6
+constexpr int LINES_ABOVE_MATCH = 5;
+constexpr int ROWS_ABOVE_MATCH = 5;  // within a line too long to show whole
+
+// Follows the cursor as put_char moves it through the 80x23 view window from
+// its top-left cell, counting the rows that scroll off the top.
+struct RowTracker {
+  int column = 1;
+  int row = 1;
+  int scrolled = 0;
+
+  int absolute_row() const { return row + scrolled; }
+  void step(std::uint8_t byte) {
+    switch (byte) {
+      case 7:
+        break;
+      case 8:
+        if (column > 1) --column;
+        break;
+      case 13:
+        column = 1;
+        break;
+      case 10:
+        line_feed();
+        break;
+      default:
+        if (column < VIEW_COLUMNS) {
+          ++column;
+        } else {
+          column = 1;
+          line_feed();
+        }
+        break;
+    }
+  }
+
+ private:
+  void line_feed() {
+    if (row < VIEW_ROWS) {
+      ++row;
+    } else {
+      ++scrolled;
+    }
+  }
+};
+
+// Whether the byte at index first of a page, drawn from index 0 up to drawn,
+// is still in the view window when the drawing ends: a page of lines that
+// wrap scrolls its first rows off the top.
+bool byte_stays_in_view(const std::uint8_t* page, int drawn, int first) {
+  RowTracker cursor;
+  int first_row = 0;
+  for (int i = 0; i < drawn; ++i) {
+    if (i == first) first_row = cursor.absolute_row();
+    cursor.step(page[i]);
+  }
+  return first_row > cursor.scrolled;
+}
+
+// The offset to draw a page from so that the occurrence from start to end
+// shows without the view window scrolling and without an end marker before
+// it: the start of the line five lines above the occurrence's own, or of a
+// nearer line, or a place within its own line up to five rows before it, or
+// the occurrence itself. window holds count bytes of the document from
+// window_offset on, normally up to end at least.
+std::int64_t top_showing_occurrence(const std::uint8_t* window, int count, std::int64_t window_offset,
+                                    std::int64_t start, std::int64_t end) {
+  // Only a document cut short since the scan leaves fewer bytes than that.
+  end = std::min(end, window_offset + count);
+  start = std::min(start, end);
+  const int first = static_cast<int>(start - window_offset);
+  const auto fits = [&](std::int64_t top) {
+    const int from = static_cast<int>(top - window_offset);
+    // The byte at the top is drawn even when it is an end marker.
+    if (from + 1 < first && std::memchr(window + from + 1, END_MARKER, static_cast<std::size_t>(first - from - 1))) {
+      return false;
+    }
+    const int length = static_cast<int>(end - top);
+    return bytes_that_fit_view(window + from, length) == length;
+  };
+
+  std::array<std::int64_t, LINES_ABOVE_MATCH + 1> line_starts{};  // nearest first
+  int lines = 0;
+  for (int i = first - 1; i >= 0 && lines <= LINES_ABOVE_MATCH; --i) {
+    if (window[i] == LINE_END_BYTE) line_starts[static_cast<std::size_t>(lines++)] = window_offset + i + 1;
+  }
+  if (lines <= LINES_ABOVE_MATCH && window_offset == 0) line_starts[static_cast<std::size_t>(lines++)] = 0;
+  for (int k = lines - 1; k >= 0; --k) {
+    if (fits(line_starts[static_cast<std::size_t>(k)])) return line_starts[static_cast<std::size_t>(k)];
+  }
+  const std::int64_t own_line = lines > 0 ? line_starts[0] : window_offset;
+  for (int rows = ROWS_ABOVE_MATCH; rows >= 1; --rows) {
+    const std::int64_t top = start - static_cast<std::int64_t>(rows) * VIEW_COLUMNS;
+    if (top >= own_line && fits(top)) return top;
+  }
+  return start;  // a term of at most 10 bytes always fits on the first row
+}
+
 }  // namespace
 
 void Viewer::search_entry() {
@@ -89,65 +189,68 @@ void Viewer::fail_search() {
 
 // The page is placed so that the occurrence stands on its sixth line: 27 line
 // ends back from it and 22 forward again. Near the start of the document it
-// stands on the first page.
+// stands on the first page, on its own line.
 void Viewer::place_page_after_match() {
   const std::int64_t window = std::max<std::int64_t>(0, vs_.match_end - READ_WINDOW_SIZE);
   load_window(window);
   const int m = static_cast<int>(std::min<std::int64_t>(vs_.match_end - window, vs_.bytes_read));
+  // back[k - 1]: the index of the k-th line end before the occurrence.
+  std::array<int, MATCH_LINE_BACK> back{};
   int found = 0;
-  int sixth = 0;  // index of the 6th line end back
-  int nearest = 0;
-  int farthest = 0;
-  for (int i = m; i >= 1; --i) {
-    if (entry(i) != LINE_END_BYTE) continue;
-    ++found;
-    if (found == 1) nearest = i;
-    if (found == 6) sixth = i;
-    farthest = i;
-    if (found == MATCH_LINE_BACK) break;
+  for (int i = m; i >= 1 && found < MATCH_LINE_BACK; --i) {
+    if (entry(i) == LINE_END_BYTE) back[static_cast<std::size_t>(found++)] = i;
   }
 
-  const bool usual = found == MATCH_LINE_BACK && window + farthest - 1 > 0;
-  const bool near_start = window == 0 && found <= PAGE_LINES - 1;
-  const bool short_window = window > 0 && found >= PAGE_LINES && found < MATCH_LINE_BACK;
-  if (usual || short_window) {
-    vs_.top_offset = usual ? window + farthest - 1 : window;
+  if (found == MATCH_LINE_BACK && window + back[MATCH_LINE_BACK - 1] - 1 > 0) {
+    vs_.top_offset = window + back[MATCH_LINE_BACK - 1] - 1;
     page_forward(PAGE_LINES);
-  } else if (near_start) {
+  } else if (window == 0 && found < PAGE_LINES) {
     vs_.top_offset = 0;
     page_forward(0);
+  } else if (window > 0 && found >= PAGE_LINES) {
+    vs_.top_offset = window;
+    page_forward(PAGE_LINES);
   } else {
-    // The placing above would leave the occurrence off the page: start the
-    // page just past the 6th line end before it, or as far back as the
-    // window's line ends allow.
-    if (sixth > 0) {
-      vs_.top_offset = window + sixth;
-    } else if (window == 0) {
-      vs_.top_offset = 0;
-    } else {
-      vs_.top_offset = found > 0 ? window + farthest : window;
-    }
+    // Counting 22 forward from here would miss the occurrence: near the start
+    // (22 to 27 line ends before it, the 27th being the document's first
+    // byte) it would stand below the first page, after lines too long for
+    // the window the page would begin after it. Start the page just past
+    // the 6th line end before it, or the farthest one that the window holds.
+    const int farthest = std::min(found, LINES_ABOVE_MATCH + 1);
+    vs_.top_offset = farthest == 0 ? window : window + back[static_cast<std::size_t>(farthest - 1)];
     page_forward(0);
   }
-
+  // Whether the page just drawn shows every byte of the occurrence.
   const std::int64_t start = vs_.match_end - vs_.search_length;
-  if (vs_.top_offset <= start && vs_.match_end <= page_end_) return;
-  // Still not on the page (a line longer than the screen, or an end marker
-  // before it): draw the page from a few rows before the occurrence, within
-  // its own line.
-  const std::int64_t line_start = nearest > 0 ? window + nearest : window;
-  std::int64_t top = std::max(line_start, start - 5 * VIEW_COLUMNS);
-  load_window(top);
-  const int before = static_cast<int>(std::min<std::int64_t>(start - top, vs_.bytes_read));
-  if (std::find(vs_.read_window.begin(), vs_.read_window.begin() + before, END_MARKER) !=
-      vs_.read_window.begin() + before) {
-    top = start;
+  if (start >= vs_.top_offset && vs_.match_end <= page_end_) {
+    if (window_offset_ != vs_.top_offset) load_window(vs_.top_offset);
+    if (byte_stays_in_view(vs_.read_window.data(), static_cast<int>(page_end_ - vs_.top_offset),
+                           static_cast<int>(start - vs_.top_offset))) {
+      return;
+    }
   }
+
+  // Still not on the screen: the page scrolled it off the top (lines that
+  // wrap), ended before it (an end marker, a page too long for the view) or
+  // lies after it (the last page of a document of long lines). Draw the page
+  // from the best top that shows it, and only as much of the page as the
+  // view window holds without scrolling.
+  load_window(window);
+  const std::int64_t top = top_showing_occurrence(vs_.read_window.data(), vs_.bytes_read, window, start, vs_.match_end);
   vs_.top_offset = top;
+  load_window(top);
   con_.set_foreground(7);
   con_.set_background(0);
-  load_window(top);
-  draw_page(PAGE_LINES);
+  con_.clear_window();
+  const int limit = bytes_that_fit_view(vs_.read_window.data(), vs_.bytes_read);
+  int lines = 0;
+  int i = 1;
+  for (; i <= limit; ++i) {
+    draw_byte(i, top + i - 1);
+    if (entry(i) == LINE_END_BYTE && ++lines == PAGE_LINES) break;
+    if (i < limit && entry(i + 1) == END_MARKER) break;
+  }
+  page_end_ = top + std::min(i, limit);
 }
 
 }  // namespace qlm

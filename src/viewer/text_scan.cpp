@@ -1,46 +1,158 @@
 #include "viewer/text_scan.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qlm {
 
 namespace {
 
-bool rest_matches(const std::uint8_t* at, std::string_view term) {
-  for (std::size_t j = 1; j < term.size(); ++j) {
+// Sixteen bytes in one vector register (SSE2 on x86-64, NEON on ARM); the
+// compiler's vector extension keeps the code free of per-platform branches.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Lanes16 = std::int8_t __attribute__((vector_size(16)));  // a compare: 0 or -1 per byte
+
+Bytes16 load16(const std::uint8_t* at) {
+  Bytes16 v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+// Bit k set where lane k is all ones.
+unsigned lane_bits(Lanes16 lanes) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(lanes)));
+#else
+  unsigned bits = 0;
+  for (int k = 0; k < 16; ++k) bits |= (lanes[k] != 0 ? 1u : 0u) << k;
+  return bits;
+#endif
+}
+
+bool any_lane(Lanes16 lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// One byte of the term as a test on a document byte: (byte | mask) == key.
+// For a letter the mask is the case bit, so that exactly its two cases pass;
+// any other byte must be equal.
+struct ByteTest {
+  std::uint8_t mask;
+  std::uint8_t key;
+  Lanes16 passes(Bytes16 bytes) const { return (bytes | mask) == key; }
+};
+
+ByteTest test_for(std::uint8_t term_byte) {
+  if (term_byte >= 'A' && term_byte <= 'Z') return ByteTest{0x20, static_cast<std::uint8_t>(term_byte | 0x20)};
+  return ByteTest{0, term_byte};
+}
+
+// How often a byte of the term, in either case, turns up in the text of a
+// list (a rough per mille of Dutch and English prose with file names, sizes
+// and dates). Only the order matters: it picks the term's rarest bytes.
+constexpr std::array<std::uint8_t, 256> make_commonness() {
+  std::array<std::uint8_t, 256> table{};
+  struct Entry {
+    char byte;
+    std::uint8_t per_mille;
+  };
+  constexpr Entry entries[] = {
+      {' ', 160}, {'E', 95}, {'N', 55}, {'A', 45}, {'T', 42}, {'I', 40}, {'R', 38}, {'O', 38}, {'S', 35},
+      {'D', 30},  {'L', 25}, {'H', 18}, {'G', 17}, {'M', 16}, {'K', 14}, {'U', 14}, {'C', 13}, {'V', 12},
+      {'P', 11},  {'0', 11}, {'1', 10}, {'.', 10}, {'B', 9},  {'W', 9},  {'2', 8},  {'9', 8},  {'J', 7},
+      {'Z', 7},   {'F', 7},  {'3', 6},  {'4', 6},  {'5', 6},  {'6', 6},  {'7', 6},  {'8', 6},  {'-', 5},
+      {',', 5},   {'Y', 3},  {'X', 2},  {'Q', 1},
+  };
+  for (const Entry& e : entries) table[static_cast<std::uint8_t>(e.byte)] = e.per_mille;
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> COMMONNESS = make_commonness();
+
+// The two bytes of the term that a candidate is sifted by: the two rarest,
+// so that a term of common letters (an e first, say) stops the scan only
+// where both of its rare bytes stand at the right distance.
+struct Sieve {
+  int first_at;
+  int second_at;
+  ByteTest first;
+  ByteTest second;
+};
+
+Sieve sieve_for(std::string_view term) {
+  const auto rank = [&](int j) { return COMMONNESS[static_cast<std::uint8_t>(term[static_cast<std::size_t>(j)])]; };
+  const int length = static_cast<int>(term.size());
+  int rarest = 0;
+  for (int j = 1; j < length; ++j) {
+    if (rank(j) < rank(rarest)) rarest = j;
+  }
+  int next = rarest == 0 ? length - 1 : 0;  // a term of one byte tests it twice
+  for (int j = 0; j < length; ++j) {
+    if (j != rarest && rank(j) < rank(next)) next = j;
+  }
+  return Sieve{rarest, next, test_for(static_cast<std::uint8_t>(term[static_cast<std::size_t>(rarest)])),
+               test_for(static_cast<std::uint8_t>(term[static_cast<std::size_t>(next)]))};
+}
+
+bool matches_at(const std::uint8_t* at, std::string_view term) {
+  for (std::size_t j = 0; j < term.size(); ++j) {
     if (upper_case(at[j]) != static_cast<std::uint8_t>(term[j])) return false;
   }
   return true;
 }
 
-const std::uint8_t* next_of(const std::uint8_t* from, const std::uint8_t* end, std::uint8_t byte) {
-  if (from >= end) return end;
-  const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-  return found ? static_cast<const std::uint8_t*>(found) : end;
+// The first match among the candidates whose bits are set, bit k standing
+// for the candidate at base + k; -1 when none matches.
+int first_match(const std::uint8_t* bytes, int base, unsigned bits, std::string_view term) {
+  for (; bits != 0; bits &= bits - 1) {
+    const int i = base + std::countr_zero(bits);
+    if (matches_at(bytes + i, term)) return i;
+  }
+  return -1;
+}
+
+// The sieve over the sixteen candidates from base on.
+Lanes16 sift16(const std::uint8_t* bytes, int base, const Sieve& s) {
+  return s.first.passes(load16(bytes + base + s.first_at)) & s.second.passes(load16(bytes + base + s.second_at));
 }
 
 }  // namespace
 
+// The candidates are sifted 64 at a time, four vectors of sixteen, and only
+// a block in which some candidate passes both bytes of the sieve is looked at
+// closer. A block reads at most the bytes of its own candidates' terms, so
+// the vector loops stop where a load would pass count; the rest go one by one.
 int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
   const int length = static_cast<int>(term.size());
   if (length == 0 || count < length) return -1;
-  // Candidates are found with memchr for both cases of the first byte, so
-  // the scan runs at memory speed between them.
-  const std::uint8_t* const last_start = bytes + (count - length) + 1;
-  const std::uint8_t upper = static_cast<std::uint8_t>(term[0]);
-  const bool letter = upper >= 'A' && upper <= 'Z';
-  const std::uint8_t lower = letter ? static_cast<std::uint8_t>(upper + 32) : upper;
-  const std::uint8_t* next_upper = next_of(bytes, last_start, upper);
-  const std::uint8_t* next_lower = letter ? next_of(bytes, last_start, lower) : last_start;
-  while (next_upper < last_start || next_lower < last_start) {
-    const bool take_upper = next_upper < next_lower;
-    const std::uint8_t* candidate = take_upper ? next_upper : next_lower;
-    if (rest_matches(candidate, term)) return static_cast<int>(candidate - bytes);
-    if (take_upper) {
-      next_upper = next_of(candidate + 1, last_start, upper);
-    } else {
-      next_lower = next_of(candidate + 1, last_start, lower);
+  const int starts = count - length + 1;  // candidates 0 .. starts - 1
+  const Sieve sieve = sieve_for(term);
+
+  int base = 0;
+  for (; base + 64 <= starts; base += 64) {
+    const Lanes16 a = sift16(bytes, base, sieve);
+    const Lanes16 b = sift16(bytes, base + 16, sieve);
+    const Lanes16 c = sift16(bytes, base + 32, sieve);
+    const Lanes16 d = sift16(bytes, base + 48, sieve);
+    if (!any_lane(a | b | c | d)) continue;
+    const Lanes16 parts[] = {a, b, c, d};
+    for (int k = 0; k < 4; ++k) {
+      const int found = first_match(bytes, base + 16 * k, lane_bits(parts[k]), term);
+      if (found >= 0) return found;
     }
+  }
+  for (; base + 16 <= starts; base += 16) {
+    const int found = first_match(bytes, base, lane_bits(sift16(bytes, base, sieve)), term);
+    if (found >= 0) return found;
+  }
+  for (; base < starts; ++base) {
+    if (matches_at(bytes + base, term)) return base;
   }
   return -1;
 }
