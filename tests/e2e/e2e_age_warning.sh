@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The age warning, from the list file's time stamp and today's date: shown
+# for 12 seconds over the menu for a list of three or more calendar months
+# old, not for one of two, never for a side document; keys typed while it
+# stands are read by the viewer afterwards.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+# months_ago N FILE: dates FILE on the 15th, N calendar months before this one.
+months_ago() {
+  touch -d "$(date -d "$(date +%Y-%m-15) -$1 months" +%Y-%m-%d) 12:00:00" "$2"
+}
+
+elapsed_since() { awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.1f", now - t }'; }
+
+step "a list of three calendar months old: the warning over the menu"
+old=$(new_dir old)
+numbered_lines 100 "$old/QLM07.LST"
+months_ago 3 "$old/QLM07.LST"
+start_qlmview "$old"
+expect_menu
+keys 1
+expect_block 8 20 \
+  "■ ────■ ───── WAARSCHUWING ────── ■──── ■" \
+  "│     │                           │     │" \
+  "│  1. │   Deze ZIZerizo is te     │     │" \
+  "│  2. │   oud om hem nog langer   │     │" \
+  "│  3. │   te kunnen gebruiken.    │     │" \
+  "│  4. │                           │     │" \
+  "│     │   Download zo snel als    │     │" \
+  "│  ESC│   mogelijk een nieuwe!    │     │" \
+  "│     │                           │     │" \
+  "■ ────■ ─ Momentje... ─────────── ■──── ■"
+warning_seen=$EPOCHREALTIME
+expect_row 1 "$(status_line QLM07.LST "$(date -r "$old/QLM07.LST" +%-m/%Y)")"
+
+step "PgDn typed during the warning is read by the viewer after 12 seconds"
+keys NPage
+E2E_TIMEOUT=30 expect_numbered_page 23
+elapsed=$(elapsed_since "$warning_seen")
+awk -v e="$elapsed" 'BEGIN { exit !(e >= 10 && e <= 20) }' ||
+  fail "the warning stood for ${elapsed}s, not about 12"
+expect_row 25 "$HINT_LINE Positie:  22%"
+keys Escape Escape
+expect_exit 0
+
+# file to open | its age in months | key
+no_warning_cases=(
+  "QLM07.LST|2|1"
+  "QLM.DOC|40|2"
+)
+for entry in "${no_warning_cases[@]}"; do
+  IFS='|' read -r name months key <<<"$entry"
+  step "$name of $months months old: no warning"
+  young=$(new_dir "no-warning-$name")
+  numbered_lines 100 "$young/$name"
+  months_ago "$months" "$young/$name"
+  start_qlmview "$young"
+  expect_menu
+  keys "$key"
+  pressed=$EPOCHREALTIME
+  E2E_TIMEOUT=30 expect_numbered_page 1
+  elapsed=$(elapsed_since "$pressed")
+  awk -v e="$elapsed" 'BEGIN { exit !(e < 8) }' ||
+    fail "the first page came only after ${elapsed}s: a warning stood in between"
+  keys Escape Escape
+  expect_exit 0
+done
+
+echo "PASS"
