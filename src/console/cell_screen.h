@@ -42,21 +42,27 @@ class CellScreen {
   // bell the console sounds; the cells don't change then.
   bool put_char(std::uint8_t byte) {
     if (byte != 7 && byte != 8 && byte != 10 && byte != 13) {
-      Cell& cell = cells_[index(window_.left + cursor_x_ - 1, window_.top + cursor_y_ - 1)];
-      cell.ch = byte;
-      cell.attr = attr_;
-      ++changes_;
-      // The wrap (and the scroll on the last row) happens as the window's last
-      // column is written, not when the next byte comes.
-      if (cursor_x_ < window_.width()) {
-        ++cursor_x_;
-      } else {
-        cursor_x_ = 1;
-        line_feed();
-      }
+      put_glyph(byte);
       return false;
     }
     return act_on_control(byte);
+  }
+
+  // Writes the byte's glyph at the cursor, whatever the byte, and moves on as
+  // put_char does after a glyph.
+  void put_glyph(std::uint8_t byte) {
+    Cell& cell = cells_[index(window_.left + cursor_x_ - 1, window_.top + cursor_y_ - 1)];
+    cell.ch = byte;
+    cell.attr = attr_;
+    ++changes_;
+    // The wrap (and the scroll on the last row) happens as the window's last
+    // column is written, not when the next byte comes.
+    if (cursor_x_ < window_.width()) {
+      ++cursor_x_;
+    } else {
+      cursor_x_ = 1;
+      line_feed();
+    }
   }
 
   // Screen positions; window, cursor and attribute play no part.

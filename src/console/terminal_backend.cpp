@@ -41,6 +41,11 @@ struct EmergencyRestore {
   termios modes{};
   char reset[256] = {};
   std::size_t reset_length = 0;
+  // While the terminal is too small it shows only the notice, which must not
+  // stay behind: then it is erased first.
+  char erase[64] = {};
+  std::size_t erase_length = 0;
+  volatile std::sig_atomic_t too_small = 0;
 };
 EmergencyRestore g_emergency;
 
@@ -66,6 +71,10 @@ void on_terminate(int signal_number) {
   if (g_backend_active) {
     Speaker::silence(g_emergency.speaker_fd);
     tcsetattr(g_emergency.tty_fd, TCSANOW, &g_emergency.modes);
+    if (g_emergency.too_small) {
+      const ssize_t erased = write(g_emergency.out_fd, g_emergency.erase, g_emergency.erase_length);
+      (void)erased;
+    }
     const ssize_t written = write(g_emergency.out_fd, g_emergency.reset, g_emergency.reset_length);
     (void)written;  // nothing more can be done about a terminal that is gone
   }
@@ -143,6 +152,9 @@ TerminalBackend::TerminalBackend()
   reset.resize(std::min(reset.size(), sizeof g_emergency.reset));
   std::copy(reset.begin(), reset.end(), g_emergency.reset);
   g_emergency.reset_length = reset.size();
+  const std::string erase = caps_.reset_attributes + caps_.erase_display;
+  g_emergency.erase_length = std::min(erase.size(), sizeof g_emergency.erase);
+  std::copy(erase.begin(), erase.begin() + static_cast<std::ptrdiff_t>(g_emergency.erase_length), g_emergency.erase);
   g_break_requested = 0;
   g_resized = 0;
   g_wake_fd = wake_write_fd_;
@@ -173,7 +185,10 @@ void TerminalBackend::restore() {
   if (!active_) return;
   flush_output();
   std::string reset = caps_.reset_attributes;
-  if (have_model_ && !too_small_) {
+  if (too_small_) {
+    // The notice goes; the screen cannot be shown at this size.
+    reset += caps_.erase_display;
+  } else if (have_model_) {
     const int x = std::clamp(last_model_.cursor_screen_x(), 1, SCREEN_COLUMNS);
     const int y = std::clamp(last_model_.cursor_screen_y(), 1, SCREEN_ROWS);
     reset += caps_.move_to[static_cast<std::size_t>((y - 1) * SCREEN_COLUMNS + (x - 1))];
@@ -242,6 +257,7 @@ void TerminalBackend::redraw_after_resize() {
   output_ += caps_.reset_attributes;
   output_ += caps_.erase_display;
   too_small_ = columns < SCREEN_COLUMNS || rows < SCREEN_ROWS;
+  g_emergency.too_small = too_small_ ? 1 : 0;
   if (too_small_) {
     char notice[160];
     std::snprintf(notice, sizeof notice,

@@ -27,6 +27,11 @@ void TextConsole::put_text(std::string_view text) {
   check_break();
 }
 
+void TextConsole::put_glyphs(std::string_view text) {
+  for (char c : text) screen_.put_glyph(static_cast<std::uint8_t>(c));
+  check_break();
+}
+
 void TextConsole::put_line_end() {
   put_raw(13);
   put_raw(10);

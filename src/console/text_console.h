@@ -33,6 +33,9 @@ class TextConsole {
   }
   void put_text(std::string_view text);
   void put_line_end();
+  // A text from outside the program (a file or directory name): every byte
+  // shows as its glyph, so none of them rings, moves the cursor or scrolls.
+  void put_glyphs(std::string_view text);
   void put_int(std::int64_t value, int width);
   void put_fixed(double value, int width, int decimals);
 

@@ -11,7 +11,7 @@ void show_status_line(TextConsole& console, const ShellState& shell) {
   console.set_window(1, 1, 80, 1);
   console.clear_window();
   console.put_text(" Bestand: ");
-  console.put_text(shell.found_entry.name);
+  console.put_glyphs(shell.found_entry.name);
   console.put_text("  (");
   console.put_int(shell.file_date.month, 0);
   console.put_text("/");

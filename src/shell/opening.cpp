@@ -37,8 +37,6 @@ void Program::open_document(std::string_view name) {
   viewer_state.last_key = 1;
 }
 
-// Opens the document by the name the directory gave, reads its time stamp,
-// today's date and its length, and draws the frame again.
 void Program::open_found_entry() {
   DocumentFile& file = viewer_state.view_file;
   if (const int error = file.open(shell.found_entry.name)) error_stop(console, dos_error_number(error), places::OPEN);
@@ -72,12 +70,12 @@ void Program::show_not_found_box(std::string_view what) {
     console.put_text("  Geen QLM??.LST (Bv. QLM01.LST) bestand gevonden in ");
   } else {
     console.put_text("  Geen ");
-    console.put_text(what);
+    console.put_glyphs(what);
     console.put_text(" bestand gevonden in ");
   }
   console.put_line_end();
   console.put_text("  directory: ");
-  console.put_text(shell.current_dir);
+  console.put_glyphs(shell.current_dir);
   viewer_state.last_key = console.read_key();
   restore_region(console, save);
   hide_cursor(console);

@@ -39,6 +39,9 @@ class Program {
   void open_newest_list();
   void open_document(std::string_view name);
   void show_age_warning();
+  // Opens shell.found_entry by the name the directory gave, reads its time
+  // stamp, today's date and its length, and draws the frame again.
+  void open_found_entry();
 
   TextConsole console;
   ViewerState viewer_state;
@@ -48,7 +51,6 @@ class Program {
 
  private:
   void draw_menu();
-  void open_found_entry();
   void view_and_close();
   void show_not_found_box(std::string_view what);
 

@@ -72,4 +72,15 @@ keys Escape
 expect_exit 0
 expect_terminal_restored
 
+step "leaving while the window is too small erases the notice"
+start_qlmview "$dir"
+expect_menu
+tmx resize-window -t qlm -x 40 -y 10
+expect_text "Dit venster is te klein"
+keys Escape
+expect_exit 0
+read_screen
+screen_lacks "klein" || fail "the notice stayed on the screen"
+expect_terminal_restored
+
 echo "PASS"

@@ -1,0 +1,155 @@
+// The program under bad input and a hostile file system: it goes on, or ends
+// with the runtime error that names what failed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "console/program_exit.h"
+#include "support/program_fixture.h"
+
+namespace qlm::test {
+
+using Reliability = ProgramFixture;
+
+namespace {
+
+// Runs the program in a child process that may not read what root could,
+// and returns the child's exit code.
+int run_as_nobody(Program& program) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    int code = 101;
+    try {
+      code = program.run();
+    } catch (const ScriptEnded&) {
+      code = 102;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(Reliability, AListThatCannotBeReadStopsWithError5) {
+  directory.write("QLM01.LST", "geheim\r\n");
+  chmod(directory.path().c_str(), 0755);
+  chmod((directory.path() + "/QLM01.LST").c_str(), 0200);
+  backend.type("1");
+  EXPECT_EQ(run_as_nobody(program), 5);
+}
+
+TEST_F(Reliability, AFileGoneSinceTheSearchStopsWithError2) {
+  program.console.open_console();
+  program.shell.found_entry.name = "QLM01.LST";  // found, then removed
+  program.console.move_cursor(1, 5);
+  try {
+    program.open_found_entry();
+    FAIL() << "the program went on";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 2);
+  }
+  EXPECT_EQ(row(5), "Runtime error 002 at 0003:0210.");
+}
+
+TEST_F(Reliability, ThingsNamedLikeDocumentsThatAreNoFilesAreNotFound) {
+  std::filesystem::create_directory("QLM.DOC");
+  ASSERT_EQ(mkfifo("UTILS.DOC", 0644), 0);
+  std::filesystem::create_symlink("NERGENS", "SPONSOR.LST");
+  ASSERT_EQ(mkfifo("QLM01.LST", 0644), 0);
+  directory.write("QLM02.LST", "de echte lijst\r\n");
+  clock.date = {2026, 12, 1, 2};
+  backend.type("2");
+  run();
+  EXPECT_EQ(text(12, 5, 36), "│  Geen QLM.DOC bestand gevonden");
+  backend.type("k3");
+  run();
+  EXPECT_EQ(text(12, 5, 38), "│  Geen UTILS.DOC bestand gevonden");
+  backend.type("k4");
+  run();
+  EXPECT_EQ(text(12, 5, 40), "│  Geen SPONSOR.LST bestand gevonden");
+  backend.type("k1");
+  run();
+  EXPECT_EQ(row(2), "de echte lijst") << "the FIFO QLM01.LST is passed over";
+}
+
+TEST_F(Reliability, ARemovedCurrentDirectoryShowsTheRootInTheErrorBox) {
+  const std::string gone = directory.path() + "/weg";
+  std::filesystem::create_directory(gone);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  std::filesystem::remove(gone);
+  backend.type("1");
+  run();
+  EXPECT_EQ(text(13, 5, 20), "│  directory: / ");
+}
+
+TEST_F(Reliability, ControlBytesInThePathAreCellsNotCommands) {
+  const std::string odd = directory.path() + "/a\x1b[2Jb\x07\x9b\xff";
+  std::filesystem::create_directory(odd);
+  ASSERT_EQ(chdir(odd.c_str()), 0);
+  backend.type("1");
+  run();
+  const std::string shown = "  directory: " + odd;
+  // Every byte of the path stands in a cell of its own, as its glyph.
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const int at = 6 + static_cast<int>(i);
+    const int x = (at - 6) % 69 + 6;
+    const int y = 13 + (at - 6) / 69;
+    ASSERT_EQ(screen().read_cell(x, y).ch, static_cast<std::uint8_t>(shown[i])) << i;
+  }
+}
+
+TEST_F(Reliability, TenThousandKeysTypedAheadAreReadInOrder) {
+  directory.write("QLM01.LST", numbered_lines(5000));
+  clock.date = {2026, 12, 1, 2};
+  backend.type("1");
+  for (int i = 0; i < 10000; ++i) backend.special(i % 3 == 2 ? 72 : 80);  // Down, Down, Up, ...
+  run();
+  EXPECT_EQ(backend.keys_left(), 0u);
+  // 6667 Downs and 3333 Ups: 3334 lines down, so line 3335 is on top.
+  EXPECT_EQ(row(2), "Regel 3335");
+}
+
+class SparseList : public ProgramFixture {
+ protected:
+  // A list of 5 GiB and a bit, all zero bytes but for 40 lines at its end.
+  void SetUp() override {
+    const int fd = ::open("QLM01.LST", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    const std::string text = "\r\n" + numbered_lines(40, "");
+    ASSERT_EQ(pwrite(fd, text.data(), text.size(), size - static_cast<std::int64_t>(text.size())),
+              static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    clock.date = {2026, 12, 1, 2};
+  }
+  const std::int64_t size = (5LL << 30) + 12345;
+};
+
+TEST_F(SparseList, EndShowsItsLastPage) {
+  backend.type("1");
+  backend.special(79);  // End
+  run();
+  EXPECT_EQ(row(2), "Regel 19");
+  EXPECT_EQ(row(23), "Regel 40");
+  EXPECT_EQ(text(25, 67, 79), "Positie: 100%");
+}
+
+TEST_F(SparseList, SearchFromThePageAtItsEnd) {
+  backend.type("1");
+  backend.special(79);          // End
+  backend.type("Fregel 33\r");  // from the page on the screen
+  run();
+  EXPECT_EQ(program.viewer_state.match_end, size - 8 * 10 + 8) << "just past \"Regel 33\"";
+  EXPECT_EQ(row(16), "Regel 33");
+  EXPECT_EQ(row_colours(screen(), 16).substr(0, 9), "########.");
+  EXPECT_EQ(text(25, 67, 79), "Positie: 100%");
+}
+
+}  // namespace qlm::test
