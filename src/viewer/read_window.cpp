@@ -25,6 +25,19 @@ bool Viewer::window_reaches_end(std::int64_t window_offset) const {
   return window_offset + vs_.bytes_read >= vs_.file_size || vs_.bytes_read < READ_WINDOW_SIZE;
 }
 
+// Whether the byte at offset is a line end, read on its own: the window is
+// left as it is and the file positioned as its last fill left it.
+bool Viewer::line_end_at(std::int64_t offset) {
+  std::uint8_t byte = 0;
+  std::size_t delivered = 0;
+  if (const int error = vs_.view_file.seek(offset)) error_stop(con_, dos_error_number(error), places::SEEK);
+  if (const int error = vs_.view_file.read(&byte, 1, delivered)) error_stop(con_, dos_error_number(error), places::READ);
+  if (const int error = vs_.view_file.seek(window_offset_ + vs_.bytes_read)) {
+    error_stop(con_, dos_error_number(error), places::SEEK);
+  }
+  return delivered == 1 && byte == LINE_END_BYTE;
+}
+
 void Viewer::draw_byte(int i, std::int64_t offset) {
   if (in_match(offset)) {
     con_.set_foreground(0);
@@ -53,61 +66,37 @@ int Viewer::find_line_end(int count) const {
   return 0;
 }
 
-bool Viewer::is_long_page(std::int64_t window_offset, int lines) const {
-  return !window_reaches_end(window_offset) && count_line_ends(vs_.bytes_read) < lines;
-}
-
-namespace {
-
-// Follows the cursor as put_char moves it in the 80x23 view window, from its
-// top-left cell. step returns false for the byte that would scroll the window.
-struct ViewCursor {
+int bytes_that_fit_rows(const std::uint8_t* bytes, int count, int rows) {
   int column = 1;
   int row = 1;
-  bool step(std::uint8_t byte) {
-    switch (byte) {
+  for (int i = 0; i < count; ++i) {
+    switch (bytes[i]) {
       case 7:
-        return true;
+        break;
       case 8:
         if (column > 1) --column;
-        return true;
+        break;
       case 13:
         column = 1;
-        return true;
+        break;
       case 10:
-        if (row == VIEW_ROWS) return false;
+        if (row > rows) return i;
         ++row;
-        return true;
+        break;
       default:
+        if (row > rows) return i;
         if (column < VIEW_COLUMNS) {
           ++column;
-          return true;
+        } else {
+          column = 1;
+          ++row;
         }
-        if (row == VIEW_ROWS) return false;
-        column = 1;
-        ++row;
-        return true;
+        break;
     }
   }
-};
-
-}  // namespace
-
-int bytes_that_fit_view(const std::uint8_t* bytes, int count) {
-  ViewCursor cursor;
-  for (int i = 0; i < count; ++i) {
-    if (!cursor.step(bytes[i])) return i;
-  }
   return count;
 }
 
-int bytes_of_first_row(const std::uint8_t* bytes, int count) {
-  ViewCursor cursor;
-  for (int i = 0; i < count; ++i) {
-    cursor.step(bytes[i]);
-    if (cursor.row > 1) return i + 1;
-  }
-  return count;
-}
+int bytes_of_first_row(const std::uint8_t* bytes, int count) { return bytes_that_fit_rows(bytes, count, 1); }
 
 }  // namespace qlm

@@ -91,7 +91,7 @@ std::int64_t top_showing_occurrence(const std::uint8_t* window, int count, std::
       return false;
     }
     const int length = static_cast<int>(end - top);
-    return bytes_that_fit_view(window + from, length) == length;
+    return bytes_that_fit_rows(window + from, length, CUT_PAGE_ROWS) == length;
   };
 
   std::array<std::int64_t, LINES_ABOVE_MATCH + 1> line_starts{};  // nearest first
@@ -233,24 +233,14 @@ void Viewer::place_page_after_match() {
   // Still not on the screen: the page scrolled it off the top (lines that
   // wrap), ended before it (an end marker, a page too long for the view) or
   // lies after it (the last page of a document of long lines). Draw the page
-  // from the best top that shows it, and only as much of the page as the
-  // view window holds without scrolling.
+  // from the best top that shows it, cut to the view as paging cuts a page
+  // too long for it, so that PgDn and Down go on from what it shows.
   load_window(window);
-  const std::int64_t top = top_showing_occurrence(vs_.read_window.data(), vs_.bytes_read, window, start, vs_.match_end);
-  vs_.top_offset = top;
-  load_window(top);
+  vs_.top_offset = top_showing_occurrence(vs_.read_window.data(), vs_.bytes_read, window, start, vs_.match_end);
+  load_window(vs_.top_offset);
   con_.set_foreground(7);
   con_.set_background(0);
-  con_.clear_window();
-  const int limit = bytes_that_fit_view(vs_.read_window.data(), vs_.bytes_read);
-  int lines = 0;
-  int i = 1;
-  for (; i <= limit; ++i) {
-    draw_byte(i, top + i - 1);
-    if (entry(i) == LINE_END_BYTE && ++lines == PAGE_LINES) break;
-    if (i < limit && entry(i + 1) == END_MARKER) break;
-  }
-  page_end_ = top + std::min(i, limit);
+  draw_cut_page();
 }
 
 }  // namespace qlm

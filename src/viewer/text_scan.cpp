@@ -1,5 +1,6 @@
 #include "viewer/text_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -75,29 +76,45 @@ constexpr std::array<std::uint8_t, 256> make_commonness() {
 }
 constexpr std::array<std::uint8_t, 256> COMMONNESS = make_commonness();
 
-// The two bytes of the term that a candidate is sifted by: the two rarest,
-// so that a term of common letters (an e first, say) stops the scan only
-// where both of its rare bytes stand at the right distance.
+// The bytes of the term that a candidate is sifted by, before it is compared
+// whole: its two rarest, so that a term that begins with a common letter
+// stops the scan only where both of its rare bytes stand at the right
+// distance. Where even those two are common enough to meet a few times in
+// every window (a term of e, n and t only), a third one keeps the scan from
+// stopping at most of its blocks.
 struct Sieve {
-  int first_at;
-  int second_at;
-  ByteTest first;
-  ByteTest second;
+  int count;  // 2 or 3
+  std::array<int, 3> at;
+  std::array<ByteTest, 3> tests;
 };
 
+// Two bytes of at least this product of per mille meet about once in 256
+// bytes of text.
+constexpr int COMMON_PAIR = 1000;
+
 Sieve sieve_for(std::string_view term) {
-  const auto rank = [&](int j) { return COMMONNESS[static_cast<std::uint8_t>(term[static_cast<std::size_t>(j)])]; };
   const int length = static_cast<int>(term.size());
-  int rarest = 0;
-  for (int j = 1; j < length; ++j) {
-    if (rank(j) < rank(rarest)) rarest = j;
+  const auto rank = [&](int j) { return COMMONNESS[static_cast<std::uint8_t>(term[static_cast<std::size_t>(j)])]; };
+  // The positions by rarity, rarest first; a term of one byte tests it twice.
+  std::array<int, 3> at{0, 0, 0};
+  std::array<bool, 10> taken{};
+  const int wanted = std::min(length, 3);
+  for (int k = 0; k < wanted; ++k) {
+    int best = -1;
+    for (int j = 0; j < length; ++j) {
+      if (!taken[static_cast<std::size_t>(j)] && (best < 0 || rank(j) < rank(best))) best = j;
+    }
+    taken[static_cast<std::size_t>(best)] = true;
+    at[static_cast<std::size_t>(k)] = best;
   }
-  int next = rarest == 0 ? length - 1 : 0;  // a term of one byte tests it twice
-  for (int j = 0; j < length; ++j) {
-    if (j != rarest && rank(j) < rank(next)) next = j;
+  if (length == 1) at[1] = at[0];
+  const int count = length >= 3 && rank(at[0]) * rank(at[1]) >= COMMON_PAIR ? 3 : 2;
+  Sieve sieve{count, at, {}};
+  for (int k = 0; k < 3; ++k) {
+    sieve.tests[static_cast<std::size_t>(k)] =
+        test_for(static_cast<std::uint8_t>(term[static_cast<std::size_t>(at[static_cast<std::size_t>(k)])]));
   }
-  return Sieve{rarest, next, test_for(static_cast<std::uint8_t>(term[static_cast<std::size_t>(rarest)])),
-               test_for(static_cast<std::uint8_t>(term[static_cast<std::size_t>(next)]))};
+  return sieve;
 }
 
 bool matches_at(const std::uint8_t* at, std::string_view term) {
@@ -117,29 +134,28 @@ int first_match(const std::uint8_t* bytes, int base, unsigned bits, std::string_
   return -1;
 }
 
-// The sieve over the sixteen candidates from base on.
-Lanes16 sift16(const std::uint8_t* bytes, int base, const Sieve& s) {
-  return s.first.passes(load16(bytes + base + s.first_at)) & s.second.passes(load16(bytes + base + s.second_at));
+// The sieve over the sixteen candidates from base on: lanes of those that
+// pass it.
+template <int Tests>
+Lanes16 sift16(const std::uint8_t* bytes, int base, const Sieve& sieve) {
+  Lanes16 lanes = sieve.tests[0].passes(load16(bytes + base + sieve.at[0]));
+  for (std::size_t k = 1; k < Tests; ++k) lanes &= sieve.tests[k].passes(load16(bytes + base + sieve.at[k]));
+  return lanes;
 }
 
-}  // namespace
-
 // The candidates are sifted 64 at a time, four vectors of sixteen, and only
-// a block in which some candidate passes both bytes of the sieve is looked at
-// closer. A block reads at most the bytes of its own candidates' terms, so
-// the vector loops stop where a load would pass count; the rest go one by one.
-int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
-  const int length = static_cast<int>(term.size());
-  if (length == 0 || count < length) return -1;
-  const int starts = count - length + 1;  // candidates 0 .. starts - 1
-  const Sieve sieve = sieve_for(term);
-
+// a block in which some candidate passes the sieve is looked at closer. A
+// load reads at most the bytes of its own candidates' terms, so the vector
+// loops stop where a load would pass count; the rest go one by one.
+template <int Tests>
+int scan(const std::uint8_t* bytes, int count, std::string_view term, const Sieve& sieve) {
+  const int starts = count - static_cast<int>(term.size()) + 1;  // candidates 0 .. starts - 1
   int base = 0;
   for (; base + 64 <= starts; base += 64) {
-    const Lanes16 a = sift16(bytes, base, sieve);
-    const Lanes16 b = sift16(bytes, base + 16, sieve);
-    const Lanes16 c = sift16(bytes, base + 32, sieve);
-    const Lanes16 d = sift16(bytes, base + 48, sieve);
+    const Lanes16 a = sift16<Tests>(bytes, base, sieve);
+    const Lanes16 b = sift16<Tests>(bytes, base + 16, sieve);
+    const Lanes16 c = sift16<Tests>(bytes, base + 32, sieve);
+    const Lanes16 d = sift16<Tests>(bytes, base + 48, sieve);
     if (!any_lane(a | b | c | d)) continue;
     const Lanes16 parts[] = {a, b, c, d};
     for (int k = 0; k < 4; ++k) {
@@ -148,13 +164,21 @@ int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
     }
   }
   for (; base + 16 <= starts; base += 16) {
-    const int found = first_match(bytes, base, lane_bits(sift16(bytes, base, sieve)), term);
+    const int found = first_match(bytes, base, lane_bits(sift16<Tests>(bytes, base, sieve)), term);
     if (found >= 0) return found;
   }
   for (; base < starts; ++base) {
     if (matches_at(bytes + base, term)) return base;
   }
   return -1;
+}
+
+}  // namespace
+
+int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
+  if (term.empty() || count < static_cast<int>(term.size())) return -1;
+  const Sieve sieve = sieve_for(term);
+  return sieve.count == 3 ? scan<3>(bytes, count, term, sieve) : scan<2>(bytes, count, term, sieve);
 }
 
 }  // namespace qlm

@@ -42,11 +42,20 @@ class Viewer {
  private:
   std::uint8_t entry(int i) const { return vs_.read_window[static_cast<std::size_t>(i - 1)]; }
   bool window_reaches_end(std::int64_t window_offset) const;
+  bool line_end_at(std::int64_t offset);
   int count_line_ends(int up_to) const;
   int find_line_end(int count) const;
-  bool is_long_page(std::int64_t window_offset, int lines) const;
-  void place_last_page();
-  void move_one_line_down(bool old_page_long);
+  // Paging through lines too long for the read window (forward_paging.cpp).
+  bool showing_cut_page() const;
+  bool page_needs_cut(int lines);
+  int page_length(int lines, int limit) const;
+  void draw_page_within(int lines, int limit);
+  void draw_cut_page();
+  void show_page_or_last(bool after_cut_page, bool inside_line);
+  void move_down_to_last_page(std::int64_t old_top, std::int64_t last);
+  std::int64_t last_page_top(bool& long_end);
+  int first_entry_fitting(int from, int to, int rows) const;
+  void move_one_line_down(bool from_cut_page, bool inside_line);
   void place_page_after_match();
   void fail_search();
 
@@ -57,19 +66,24 @@ class Viewer {
   std::int64_t window_offset_ = 0;
   // Just past the last byte that the last draw_page wrote.
   std::int64_t page_end_ = 0;
+  // The top of the page on the screen when its drawing stopped early because
+  // the view window held no more of it; -1 when the screen shows no such
+  // page. PgDn and Down then go on from what the screen shows.
+  std::int64_t cut_page_top_ = -1;
 };
 
-// Pages of lines too long for the read window (fewer than 22 line ends in
-// 4096 bytes that are not the end of the document) are drawn only as far as
-// the view window holds them without scrolling, so the top of the screen is
-// always top_offset. These give how many bytes that is, and how many bytes
-// make the first screen row.
-int bytes_that_fit_view(const std::uint8_t* bytes, int count);
+// Pages of lines too long for the read window are drawn only as far as the
+// view window holds them, so that the top of the screen is always
+// top_offset. Drawn from the view's top-left cell: how many bytes write
+// nothing below the first `rows` rows (a line end or a wrap may leave the
+// cursor on the row after them), and how many make the first row.
+int bytes_that_fit_rows(const std::uint8_t* bytes, int count, int rows);
 int bytes_of_first_row(const std::uint8_t* bytes, int count);
 
-// The screen that one long page shows: 23 rows of 80 columns.
-inline constexpr int LONG_PAGE_BYTES = 23 * 80;
 inline constexpr int VIEW_COLUMNS = 80;
 inline constexpr int VIEW_ROWS = 23;
+// A page cut to what the view holds fills the rows of a page of short lines;
+// row 23 stays blank under it as under every other page.
+inline constexpr int CUT_PAGE_ROWS = 22;
 
 }  // namespace qlm
