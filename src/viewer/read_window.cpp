@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "shell/error_stop.h"
+#include "viewer/view_cursor.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
@@ -67,32 +68,10 @@ int Viewer::find_line_end(int count) const {
 }
 
 int bytes_that_fit_rows(const std::uint8_t* bytes, int count, int rows) {
-  int column = 1;
-  int row = 1;
+  ViewCursor cursor;
   for (int i = 0; i < count; ++i) {
-    switch (bytes[i]) {
-      case 7:
-        break;
-      case 8:
-        if (column > 1) --column;
-        break;
-      case 13:
-        column = 1;
-        break;
-      case 10:
-        if (row > rows) return i;
-        ++row;
-        break;
-      default:
-        if (row > rows) return i;
-        if (column < VIEW_COLUMNS) {
-          ++column;
-        } else {
-          column = 1;
-          ++row;
-        }
-        break;
-    }
+    if (cursor.row > rows && ViewCursor::needs_row(bytes[i])) return i;
+    cursor.step(bytes[i]);
   }
   return count;
 }

@@ -4,6 +4,7 @@
 
 #include "shell/frame.h"
 #include "viewer/text_scan.h"
+#include "viewer/view_cursor.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
@@ -17,59 +18,19 @@ constexpr int MATCH_LINE_BACK = 27;  // 22 forward from there leaves the match o
 constexpr int LINES_ABOVE_MATCH = 5;
 constexpr int ROWS_ABOVE_MATCH = 5;  // within a line too long to show whole
 
-// Follows the cursor as put_char moves it through the 80x23 view window from
-// its top-left cell, counting the rows that scroll off the top.
-struct RowTracker {
-  int column = 1;
-  int row = 1;
-  int scrolled = 0;
-
-  int absolute_row() const { return row + scrolled; }
-  void step(std::uint8_t byte) {
-    switch (byte) {
-      case 7:
-        break;
-      case 8:
-        if (column > 1) --column;
-        break;
-      case 13:
-        column = 1;
-        break;
-      case 10:
-        line_feed();
-        break;
-      default:
-        if (column < VIEW_COLUMNS) {
-          ++column;
-        } else {
-          column = 1;
-          line_feed();
-        }
-        break;
-    }
-  }
-
- private:
-  void line_feed() {
-    if (row < VIEW_ROWS) {
-      ++row;
-    } else {
-      ++scrolled;
-    }
-  }
-};
-
 // Whether the byte at index first of a page, drawn from index 0 up to drawn,
 // is still in the view window when the drawing ends: a page of lines that
 // wrap scrolls its first rows off the top.
 bool byte_stays_in_view(const std::uint8_t* page, int drawn, int first) {
-  RowTracker cursor;
+  ViewCursor cursor;
   int first_row = 0;
   for (int i = 0; i < drawn; ++i) {
-    if (i == first) first_row = cursor.absolute_row();
+    if (i == first) first_row = cursor.row;
     cursor.step(page[i]);
   }
-  return first_row > cursor.scrolled;
+  // The rows below the view's last one are rows that scrolled off its top.
+  const int scrolled = cursor.row > VIEW_ROWS ? cursor.row - VIEW_ROWS : 0;
+  return first_row > scrolled;
 }
 
 // The offset to draw a page from so that the occurrence from start to end

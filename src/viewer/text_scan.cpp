@@ -1,6 +1,5 @@
 #include "viewer/text_scan.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -94,27 +93,22 @@ constexpr int COMMON_PAIR = 1000;
 
 Sieve sieve_for(std::string_view term) {
   const int length = static_cast<int>(term.size());
-  const auto rank = [&](int j) { return COMMONNESS[static_cast<std::uint8_t>(term[static_cast<std::size_t>(j)])]; };
-  // The positions by rarity, rarest first; a term of one byte tests it twice.
-  std::array<int, 3> at{0, 0, 0};
-  std::array<bool, 10> taken{};
-  const int wanted = std::min(length, 3);
-  for (int k = 0; k < wanted; ++k) {
+  const auto byte_at = [&](int j) { return static_cast<std::uint8_t>(term[static_cast<std::size_t>(j)]); };
+  const auto rarest_but = [&](int skip, int skip_too) {
     int best = -1;
     for (int j = 0; j < length; ++j) {
-      if (!taken[static_cast<std::size_t>(j)] && (best < 0 || rank(j) < rank(best))) best = j;
+      if (j != skip && j != skip_too && (best < 0 || COMMONNESS[byte_at(j)] < COMMONNESS[byte_at(best)])) best = j;
     }
-    taken[static_cast<std::size_t>(best)] = true;
-    at[static_cast<std::size_t>(k)] = best;
-  }
-  if (length == 1) at[1] = at[0];
-  const int count = length >= 3 && rank(at[0]) * rank(at[1]) >= COMMON_PAIR ? 3 : 2;
-  Sieve sieve{count, at, {}};
-  for (int k = 0; k < 3; ++k) {
-    sieve.tests[static_cast<std::size_t>(k)] =
-        test_for(static_cast<std::uint8_t>(term[static_cast<std::size_t>(at[static_cast<std::size_t>(k)])]));
-  }
-  return sieve;
+    return best;
+  };
+  // A term of one byte tests it twice; one of two bytes tests both.
+  const int first = rarest_but(-1, -1);
+  const int second = length > 1 ? rarest_but(first, -1) : first;
+  const int third = length > 2 ? rarest_but(first, second) : second;
+  const bool common = length > 2 && COMMONNESS[byte_at(first)] * COMMONNESS[byte_at(second)] >= COMMON_PAIR;
+  return Sieve{common ? 3 : 2,
+               {first, second, third},
+               {test_for(byte_at(first)), test_for(byte_at(second)), test_for(byte_at(third))}};
 }
 
 bool matches_at(const std::uint8_t* at, std::string_view term) {
@@ -134,14 +128,25 @@ int first_match(const std::uint8_t* bytes, int base, unsigned bits, std::string_
   return -1;
 }
 
-// The sieve over the sixteen candidates from base on: lanes of those that
-// pass it.
+// The sieve's first Tests bytes, as vectors held in registers through the
+// scan: the lanes of the sixteen candidates from base on that pass them all.
 template <int Tests>
-Lanes16 sift16(const std::uint8_t* bytes, int base, const Sieve& sieve) {
-  Lanes16 lanes = sieve.tests[0].passes(load16(bytes + base + sieve.at[0]));
-  for (std::size_t k = 1; k < Tests; ++k) lanes &= sieve.tests[k].passes(load16(bytes + base + sieve.at[k]));
-  return lanes;
-}
+struct Sifter {
+  explicit Sifter(const Sieve& sieve) {
+    for (std::size_t k = 0; k < Tests; ++k) {
+      at[k] = sieve.at[k];
+      mask[k] = Bytes16{} + sieve.tests[k].mask;
+      key[k] = Bytes16{} + sieve.tests[k].key;
+    }
+  }
+  [[gnu::always_inline]] Lanes16 operator()(const std::uint8_t* bytes, int base) const {
+    Lanes16 lanes = (load16(bytes + base + at[0]) | mask[0]) == key[0];
+    for (std::size_t k = 1; k < Tests; ++k) lanes &= (load16(bytes + base + at[k]) | mask[k]) == key[k];
+    return lanes;
+  }
+  std::array<int, Tests> at{};
+  std::array<Bytes16, Tests> mask{}, key{};
+};
 
 // The candidates are sifted 64 at a time, four vectors of sixteen, and only
 // a block in which some candidate passes the sieve is looked at closer. A
@@ -149,13 +154,14 @@ Lanes16 sift16(const std::uint8_t* bytes, int base, const Sieve& sieve) {
 // loops stop where a load would pass count; the rest go one by one.
 template <int Tests>
 int scan(const std::uint8_t* bytes, int count, std::string_view term, const Sieve& sieve) {
+  const Sifter<Tests> sift16(sieve);
   const int starts = count - static_cast<int>(term.size()) + 1;  // candidates 0 .. starts - 1
   int base = 0;
   for (; base + 64 <= starts; base += 64) {
-    const Lanes16 a = sift16<Tests>(bytes, base, sieve);
-    const Lanes16 b = sift16<Tests>(bytes, base + 16, sieve);
-    const Lanes16 c = sift16<Tests>(bytes, base + 32, sieve);
-    const Lanes16 d = sift16<Tests>(bytes, base + 48, sieve);
+    const Lanes16 a = sift16(bytes, base);
+    const Lanes16 b = sift16(bytes, base + 16);
+    const Lanes16 c = sift16(bytes, base + 32);
+    const Lanes16 d = sift16(bytes, base + 48);
     if (!any_lane(a | b | c | d)) continue;
     const Lanes16 parts[] = {a, b, c, d};
     for (int k = 0; k < 4; ++k) {
@@ -164,7 +170,7 @@ int scan(const std::uint8_t* bytes, int count, std::string_view term, const Siev
     }
   }
   for (; base + 16 <= starts; base += 16) {
-    const int found = first_match(bytes, base, lane_bits(sift16<Tests>(bytes, base, sieve)), term);
+    const int found = first_match(bytes, base, lane_bits(sift16(bytes, base)), term);
     if (found >= 0) return found;
   }
   for (; base < starts; ++base) {
