@@ -105,7 +105,10 @@ class Run {
       for (std::int64_t before = -1; before != state.top_offset; ++steps) {
         before = state.top_offset;
         viewer.page_forward(lines);
-        check(state.top_offset >= before, "a move forward went back");
+        // A page whose 21st line end is the document's last byte shows 21
+        // lines; the next PgDn then shows the last page, of 22 lines, which
+        // starts one line earlier. Any other move forward goes forward.
+        check(state.top_offset >= before || state.top_offset == last_page, "a move forward went back");
         check(steps <= size + 2, "paging forward does not stop");
       }
       if (lines == PAGE_LINES && size >= 2) check(state.top_offset == last_page, "PgDn stops short of the last page");
