@@ -450,3 +450,31 @@ status_line() {
   printf -v padding '%*s' $((53 - ${#left})) ''
   printf '%s%s%s' "$left" "$padding" "$CREDIT"
 }
+
+# months_ago N FILE: dates FILE at noon on the 15th, N calendar months before
+# this one (3 or more brings the age warning for a list file).
+months_ago() {
+  touch -d "$(date -d "$(date +%Y-%m-15) -$1 months" +%Y-%m-%d) 12:00:00" "$2"
+}
+
+# The age warning box, columns 26-54 of rows 8-17 (over the menu box).
+WARNING_BOX=(
+  "■ ───── WAARSCHUWING ────── ■"
+  "│                           │"
+  "│   Deze ZIZerizo is te     │"
+  "│   oud om hem nog langer   │"
+  "│   te kunnen gebruiken.    │"
+  "│                           │"
+  "│   Download zo snel als    │"
+  "│   mogelijk een nieuwe!    │"
+  "│                           │"
+  "■ ─ Momentje... ─────────── ■"
+)
+expect_age_warning() { expect_block 8 26 "${WARNING_BOX[@]}"; }
+
+# seconds_since EPOCHREALTIME: the seconds passed since then, one decimal.
+seconds_since() { awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.1f", now - t }'; }
+
+# expect_cursor_visible: the cursor shows, wherever it is.
+cursor_visible() { [[ $(cursor_state) == "1 "* ]]; }
+expect_cursor_visible() { wait_until "the cursor to be visible" cursor_visible; }
