@@ -162,13 +162,20 @@ TerminalBackend::TerminalBackend()
   active_ = true;
   take_over_signals();
 
-  // Raw keys: every byte as typed, Ctrl-C, Ctrl-\ and Ctrl-S included (the
-  // program reads them as keys), nothing echoed, and output bytes untouched.
+  // Raw keys: every byte as typed, Ctrl-C and Ctrl-S included (the program
+  // reads them as keys), nothing echoed, and output bytes untouched. The one
+  // exception is Ctrl-\, the break key: the terminal turns it into SIGQUIT at
+  // once, so that it is noticed also while the program draws or scans and
+  // reads no keys. Nothing is flushed with it: discard_typeahead does that.
   termios raw = saved_modes_;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = KeyDecoder::BREAK_BYTE;
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
@@ -214,6 +221,7 @@ void TerminalBackend::take_over_signals() {
   action.sa_flags = 0;
   action.sa_handler = on_interrupt;
   sigaction(SIGINT, &action, &old_interrupt_);
+  sigaction(SIGQUIT, &action, &old_quit_);
   action.sa_handler = on_resize;
   sigaction(SIGWINCH, &action, &old_resize_);
   action.sa_handler = on_terminate;
@@ -225,6 +233,7 @@ void TerminalBackend::take_over_signals() {
 
 void TerminalBackend::give_back_signals() {
   sigaction(SIGINT, &old_interrupt_, nullptr);
+  sigaction(SIGQUIT, &old_quit_, nullptr);
   sigaction(SIGWINCH, &old_resize_, nullptr);
   sigaction(SIGTERM, &old_terminate_, nullptr);
   sigaction(SIGHUP, &old_hangup_, nullptr);

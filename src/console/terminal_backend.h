@@ -73,6 +73,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool too_small_ = false;
   Clock::time_point escape_deadline_{};
   struct sigaction old_interrupt_ {};
+  struct sigaction old_quit_ {};
   struct sigaction old_terminate_ {};
   struct sigaction old_hangup_ {};
   struct sigaction old_resize_ {};

@@ -55,41 +55,29 @@ this_month_stamp "$list" >/dev/null
 # What the screen shows after the program ended, for each case below.
 hint_row_stays() { expect_row 25 " Zoeken op: $1. . ."; }
 # Nothing found: the outputs after the scan are hint lines, in the one-row
-# window of row 25, and "^C" and its line end scroll that row away. (Ctrl-\
-# is read in the short pause between the two tones that tell of the failed
-# search, and acted on at the hint line after them.)
+# window of row 25, and "^C" and its line end scroll that row away.
 row_25_scrolled_away() {
   expect_row 25 ""
   expect_colours 25 "$(cells '#' 80)"
   expect_cursor "1 0 24"
 }
-# SIGINT: the first output after the scan is the first byte of the page
-# with the occurrence; "^C" follows it at once and the page goes no further.
+# Found: the first output after the scan is the first byte of the page with
+# the occurrence; "^C" follows it at once and the page goes no further. The
+# terminal turns a typed Ctrl-\ into a signal at once, so it acts just as
+# SIGINT does, though the program reads no keys while it scans.
 c_after_first_byte() {
   expect_rows 2 "R^C" "" ""
   expect_colours 2 "$(cells . 80)"
   expect_row 25 " Zoeken op: ZONNEBLOEM. . ."
   expect_cursor "1 0 2"
 }
-# Ctrl-\ typed is seen when the program next reads the terminal: at the key
-# read after the whole page, with the cursor where the position indicator
-# leaves it (top left of the view area) in its black on light grey.
-c_at_key_read() {
-  expect_row 2 "^Cgel 009"
-  expect_colours 2 "$(cells '#' 2)$(cells . 78)"
-  expect_row 21 "Regel 028 Zonnebloem"
-  expect_colours 21 "$(cells . 10)$(cells '#' 10)$(cells . 60)"
-  expect_row 25 "$HINT_LINE_SEARCH Positie: 100%"
-  expect_cursor "1 0 2"
-}
-
 # term | how | exit code | the screen afterwards
 scan_cases=(
   "NERGENS|sigterm|143|hint_row_stays NERGENS"
   "NERGENS|sigint|255|row_25_scrolled_away"
   "NERGENS|ctrl_backslash|255|row_25_scrolled_away"
   "ZONNEBLOEM|sigint|255|c_after_first_byte"
-  "ZONNEBLOEM|ctrl_backslash|255|c_at_key_read"
+  "ZONNEBLOEM|ctrl_backslash|255|c_after_first_byte"
 )
 for entry in "${scan_cases[@]}"; do
   IFS='|' read -r term how code afterwards <<<"$entry"
