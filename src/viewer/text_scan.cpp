@@ -46,7 +46,6 @@ bool any_lane(Lanes16 lanes) {
 struct ByteTest {
   std::uint8_t mask;
   std::uint8_t key;
-  Lanes16 passes(Bytes16 bytes) const { return (bytes | mask) == key; }
 };
 
 ByteTest test_for(std::uint8_t term_byte) {
@@ -56,7 +55,8 @@ ByteTest test_for(std::uint8_t term_byte) {
 
 // How often a byte of the term, in either case, turns up in the text of a
 // list (a rough per mille of Dutch and English prose with file names, sizes
-// and dates). Only the order matters: it picks the term's rarest bytes.
+// and dates). It picks the term's rarest bytes, and says when even the two
+// rarest are common enough to need a third.
 constexpr std::array<std::uint8_t, 256> make_commonness() {
   std::array<std::uint8_t, 256> table{};
   struct Entry {
@@ -87,8 +87,8 @@ struct Sieve {
   std::array<ByteTest, 3> tests;
 };
 
-// Two bytes of at least this product of per mille meet about once in 256
-// bytes of text.
+// Two bytes whose per mille multiply to this meet about once in a thousand
+// bytes of text, four times a window: often enough for a third to pay.
 constexpr int COMMON_PAIR = 1000;
 
 Sieve sieve_for(std::string_view term) {

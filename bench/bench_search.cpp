@@ -1,0 +1,137 @@
+// The search: find_term over one window in memory, and find_text over lists
+// of 1 MiB to 1 GiB, next to the plain reads that bound it.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bench_registry.h"
+#include "list_text.h"
+#include "scratch_file.h"
+#include "viewer/text_scan.h"
+#include "viewer_bench.h"
+
+namespace qlm::bench {
+
+namespace {
+
+// Terms with what makes each hard: the absent one begins with the text's
+// commonest letter; the last is nothing but its two commonest bytes, so that
+// every sieve stops often.
+struct TermCase {
+  const char* name;
+  std::string_view term;
+};
+constexpr std::array<TermCase, 3> ABSENT_TERMS = {{
+    {"absent_rare_letters", PLACED_TERM},
+    {"absent_common_first_letter", ABSENT_TERM},
+    {"absent_all_common_bytes", "E E E"},
+}};
+
+// find_term over windows of a 1 MiB text, each first copied into a buffer of
+// 4096 bytes as read() fills the viewer's window, so that the scan meets the
+// data where it does in the program and a fresh window every time (one
+// window scanned again and again would teach the branch predictor its
+// candidates). "copy_only" is the copying alone, to subtract.
+void find_term_in_windows(benchmark::State& state, std::string_view term, bool scan) {
+  std::string text;
+  ListText(42).append_exact(text, 1 << 20);
+  static std::array<std::uint8_t, READ_WINDOW_SIZE> window;
+  std::size_t offset = 0;
+  for (auto _ : state) {
+    std::memcpy(window.data(), text.data() + offset, window.size());
+    offset = offset + 2 * window.size() - 7 <= text.size() ? offset + window.size() - 7 : 0;
+    benchmark::ClobberMemory();
+    if (scan) {
+      int found = find_term(window.data(), READ_WINDOW_SIZE, term);
+      benchmark::DoNotOptimize(found);
+      if (found >= 0) state.SkipWithError("the term is in the text");
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * READ_WINDOW_SIZE);
+}
+
+// One list at a time: the largest is 1 GiB, and each size's benchmarks run
+// one after the other.
+ScratchFile& list_of_size(std::int64_t size) {
+  static std::unique_ptr<ScratchFile> file;
+  static std::int64_t made = -1;
+  if (made != size) {
+    file.reset();
+    file = std::make_unique<ScratchFile>();
+    fill_with_list(*file, size, PLACED_TERM);
+    made = size;
+  }
+  return *file;
+}
+
+// A search from the start of the document, as Z and ENTER start it.
+void find_text(benchmark::State& state, std::int64_t size, std::string_view term, bool occurs) {
+  ViewerBench<> bench(list_of_size(size).path());
+  for (auto _ : state) {
+    bench.state.top_offset = 0;
+    bench.state.match_end = 0;
+    bench.state.search_text = std::string(term);
+    bench.state.search_length = static_cast<std::int16_t>(term.size());
+    bench.viewer.find_text(std::string(term));
+    if ((bench.state.match_end > 0) != occurs) state.SkipWithError("the search went wrong");
+    bench.backend.events.clear();  // a failed search records its tones
+    bench.backend.shown_at_pauses.clear();
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
+// The yardsticks: read() alone, and the viewer's own lseek() and read() per
+// window without the scan.
+void read_loop(benchmark::State& state, std::int64_t size, bool seek) {
+  const int fd = list_of_size(size).descriptor();
+  static std::array<unsigned char, READ_WINDOW_SIZE> block;
+  for (auto _ : state) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) state.SkipWithError("lseek");
+    std::int64_t offset = 0;
+    for (;;) {
+      if (seek) ::lseek(fd, offset, SEEK_SET);
+      const ssize_t got = ::read(fd, block.data(), block.size());
+      if (got <= 0) break;
+      offset += got;
+    }
+    if (offset != size) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
+// "/1GiB", "/16MiB": the end of a benchmark's name.
+std::string size_suffix(std::int64_t size) {
+  std::string suffix = "/";
+  suffix += size >= (1 << 30) ? std::to_string(size >> 30) + "GiB" : std::to_string(size >> 20) + "MiB";
+  return suffix;
+}
+
+}  // namespace
+
+void register_search_benchmarks() {
+  benchmark::RegisterBenchmark("find_term/4KiB_window/copy_only", find_term_in_windows, "", false);
+  for (const TermCase& c : ABSENT_TERMS) {
+    std::string name = "find_term/4KiB_window/";
+    name += c.name;
+    benchmark::RegisterBenchmark(name.c_str(), find_term_in_windows, c.term, true);
+  }
+  for (const std::int64_t size : {std::int64_t{1} << 20, std::int64_t{16} << 20, std::int64_t{256} << 20,
+                                  std::int64_t{1} << 30}) {
+    const std::string tail = size_suffix(size);
+    const auto add = [&](const std::string& name, auto&&... args) {
+      benchmark::RegisterBenchmark((name + tail).c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    add("read_loop", read_loop, size, false);
+    add("lseek_read_loop", read_loop, size, true);
+    add("find_text/term_near_end", find_text, size, PLACED_TERM, true);
+    add("find_text/absent_common_first_letter", find_text, size, ABSENT_TERM, false);
+    add("find_text/absent_all_common_bytes", find_text, size, ABSENT_TERMS[2].term, false);
+  }
+}
+
+}  // namespace qlm::bench

@@ -1,0 +1,387 @@
+#!/usr/bin/env bash
+# compare.sh: qlmview side by side with grep, a plain read loop and GNU less,
+# on lists made for the run; everything it makes is removed at the end.
+#
+#   bash bench/compare.sh
+#
+# What it measures, each in the same run and with the page cache warm:
+#   1. A search (Z, term, ENTER) for a term near the end of a 1 GiB list, and
+#      for an absent term that begins with the list's commonest letter,
+#      against `LC_ALL=C grep -c -F -i TERM` and a loop of 4096-byte reads.
+#   2. Peak memory (VmHWM) of qlmview on the 1 GiB list, on a sparse 5 GiB one
+#      and on a 1 KiB one, after searching and paging, and of `less -i` on the
+#      1 GiB list after G, g and a search.
+#   3. CPU time per paging key on the 5 GiB list (the benchmark binary
+#      qlm_bench times the same keys more finely).
+#   4. Bytes written to the terminal for one PgDn, Down and Up.
+#
+# Environment: BUILD (build directory, default build; qlmview is built there
+# with the README's command when missing), QLMVIEW (the binary, instead),
+# RUNS (repetitions, default 5; the best and the median are shown), SIZE
+# (default 1G), MAX_LOAD (when set, waits until the 1-minute load average is
+# below it before measuring), KEEP=1 keeps the work directory.
+set -euo pipefail
+exec </dev/null
+
+SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${BUILD:-$SOURCE/build}
+QLMVIEW_GIVEN=${QLMVIEW:-}
+QLMVIEW=${QLMVIEW:-$BUILD/qlmview}
+RUNS=${RUNS:-5}
+SIZE=${SIZE:-1G}
+TERM_NEAR_END=ZEBRAVINK   # bench/list_text.h: PLACED_TERM
+TERM_ABSENT=EENNEE        # bench/list_text.h: ABSENT_TERM
+TIMEOUT=${TIMEOUT:-300}
+
+for tool in tmux grep less strace awk "${CXX:-c++}"; do
+  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is needed" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/qlm-compare.XXXXXX")
+# The sparse list goes to tmpfs where there is one: there its holes read
+# as zero pages without filling the page cache with 5 GiB of zeros.
+if [[ -d /dev/shm && -w /dev/shm ]]; then SPARSE_WORK=$(mktemp -d /dev/shm/qlm-compare.XXXXXX); else SPARSE_WORK=$WORK; fi
+SOCKET="qlm-compare-$$-0"
+SOCKETS=()
+export TMUX_TMPDIR=$WORK
+unset TMUX TMUX_PANE LESSOPEN LESSCLOSE LESS
+
+cleanup() {
+  for socket in "${SOCKETS[@]}"; do tmux -L "$socket" kill-server >/dev/null 2>&1 || true; done
+  if [[ ${KEEP:-0} != 1 ]]; then rm -rf "$WORK"; [[ $SPARSE_WORK == "$WORK" ]] || rm -rf "$SPARSE_WORK"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+say() { printf '%s\n' "$*"; }
+die() { printf 'compare.sh: %s\n' "$*" >&2; exit 1; }
+tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+# ---------------------------------------------------------------------------
+# Build and helpers
+
+# The binary is brought up to date first, so that a stale one is not what is
+# measured; with QLMVIEW given, it is taken as it is.
+if [[ -z ${QLMVIEW_GIVEN:-} ]]; then
+  say "== building qlmview in $BUILD"
+  [[ -f $BUILD/CMakeCache.txt ]] || cmake -S "$SOURCE" -B "$BUILD" >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)" --target qlmview >/dev/null ||
+    { [[ -x $QLMVIEW ]] && say "(the build failed: measuring the qlmview that is there)"; }
+fi
+[[ -x $QLMVIEW ]] || die "no qlmview at $QLMVIEW"
+"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/make_list" "$SOURCE/bench/make_list.cpp" "$SOURCE/bench/list_text.cpp"
+"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/read_loop" "$SOURCE/bench/read_loop.cpp"
+
+wait_for_quiet_machine() {
+  [[ -n ${MAX_LOAD:-} ]] || return 0
+  local load
+  for _ in $(seq 360); do
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    awk -v l="$load" -v m="$MAX_LOAD" 'BEGIN { exit !(l < m) }' && return 0
+    sleep 10
+  done
+  say "(the load stayed at $load, above $MAX_LOAD: measuring anyway)"
+}
+
+# ---------------------------------------------------------------------------
+# Lists
+
+mkdir -p "$WORK/big" "$WORK/small" "$WORK/short" "$WORK/lines" "$SPARSE_WORK/huge"
+BIG=$WORK/big/QLM01.LST
+say "== making a $SIZE list of CR LF lines (term $TERM_NEAR_END near its end)"
+"$WORK/make_list" "$SIZE" "$BIG" "$TERM_NEAR_END"
+"$WORK/make_list" 1K "$WORK/small/QLM01.LST" "$TERM_NEAR_END"
+"$WORK/make_list" 256K "$WORK/lines/QLM01.LST"
+"$WORK/make_list" --sparse 5G "$SPARSE_WORK/huge/QLM01.LST" "$TERM_NEAR_END"
+awk 'BEGIN { for (i = 1; i <= 600; i++) printf "Regel %04d %s\r\n", i, substr("abcdefghijklmnopqrst", 1, i * 7 % 20) }' \
+  >"$WORK/short/QLM01.LST"
+COMMONEST=$("$WORK/make_list" --commonest "$BIG")
+[[ $TERM_ABSENT == "$COMMONEST"* ]] || die "the commonest letter is $COMMONEST, not the first of $TERM_ABSENT"
+
+wait_for_quiet_machine
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+cat "$BIG" >/dev/null
+cat "$BIG" >/dev/null
+
+# ---------------------------------------------------------------------------
+# Timing of commands: wall, and CPU (user + system) from the shell's `time`.
+
+# time_runs NAME COMMAND...: runs COMMAND RUNS times; records the times in
+# WALL_<NAME> and CPU_<NAME> (space-separated seconds).
+time_runs() {
+  local name=$1 out wall cpu
+  shift
+  local walls="" cpus=""
+  for _ in $(seq "$RUNS"); do
+    # grep -c exits with 1 when it counts nothing; only the time counts here.
+    out=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null || true; } 2>&1 )
+    read -r wall user system <<<"$out"
+    cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
+    walls+="$wall " cpus+="$cpu "
+  done
+  printf -v "WALL_$name" '%s' "$walls"
+  printf -v "CPU_$name" '%s' "$cpus"
+}
+
+# best / median of a list of numbers
+best() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | head -1; }
+median() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+say "== grep and the read loop ($RUNS runs each)"
+[[ $(LC_ALL=C grep -c -F -i "$TERM_NEAR_END" "$BIG") == 1 ]] || die "$TERM_NEAR_END is not in the list once"
+[[ $(LC_ALL=C grep -c -F -i "$TERM_ABSENT" "$BIG" || true) == 0 ]] || die "$TERM_ABSENT is in the list"
+time_runs grep env LC_ALL=C grep -c -F -i "$TERM_NEAR_END" "$BIG"
+time_runs grep_absent env LC_ALL=C grep -c -F -i "$TERM_ABSENT" "$BIG"
+time_runs read_loop "$WORK/read_loop" "$BIG"
+time_runs seek_read_loop "$WORK/read_loop" --seek "$BIG"
+time_runs cat cat "$BIG"
+
+# ---------------------------------------------------------------------------
+# The program in tmux
+
+# start_in DIR COMMAND...: COMMAND in an 80x25 pane in DIR; PID is its pid.
+start_in() {
+  local dir=$1
+  shift
+  # A server of its own each time: a new session right after kill-server
+  # may reach the old server as it goes down.
+  tmx kill-server >/dev/null 2>&1 || true
+  SOCKET="qlm-compare-$$-$((${#SOCKETS[@]} + 1))"
+  SOCKETS+=("$SOCKET")
+  tmx new-session -d -s qlm -x 80 -y 25 -c "$dir" \
+    env -u LC_ALL -u LC_CTYPE -u COLUMNS -u LINES TERM=tmux-256color LANG=C.UTF-8 "$@"
+  PID=$(tmx display -p -t qlm '#{pane_pid}')
+}
+row() { tmx capture-pane -p -t qlm -S "$(($1 - 1))" -E "$(($1 - 1))"; }
+screen() { tmx capture-pane -p -t qlm; }
+# until_row ROW PREFIX: polls row ROW until it begins with PREFIX.
+until_row() {
+  local deadline=$((SECONDS + TIMEOUT))
+  until [[ $(row "$1") == "$2"* ]]; do
+    ((SECONDS < deadline)) || { screen >&2; die "row $1 never began with '$2'"; }
+    sleep 0.002
+  done
+}
+until_screen_has() {
+  local deadline=$((SECONDS + TIMEOUT))
+  until screen | grep -qF -- "$1"; do
+    ((SECONDS < deadline)) || { screen >&2; die "'$1' never showed"; }
+    sleep 0.01
+  done
+}
+# The program's CPU time in nanoseconds, user and system, as the scheduler
+# counts it: no tmux, no polling and no waiting for keys in it.
+cpu_ns() { cut -d' ' -f1 "/proc/$PID/schedstat"; }
+vm_hwm() { awk '/^VmHWM/ { print $2 }' "/proc/$PID/status"; }
+# The private part of the resident set (heap, stack, written data), without
+# the pages of shared libraries that VmHWM counts too.
+rss_anon() { awk '/^RssAnon/ { print $2 }' "/proc/$PID/status"; }
+# Waits until the program sleeps for its next key.
+until_idle() {
+  sleep 0.05
+  local deadline=$((SECONDS + TIMEOUT))
+  until [[ $(awk '{ print $3 }' "/proc/$PID/stat") == S ]]; do
+    ((SECONDS < deadline)) || die "qlmview stays busy"
+    sleep 0.01
+  done
+}
+
+HINT_FOUND=" ESC=Menu  Z/F=Zoeken  ENTER=Volgende"
+HINT_START=" Z/F=Zoeken  ESC=Menu  F1=Help"
+
+open_list() {
+  start_in "$1" "$QLMVIEW"
+  until_screen_has "Keuzemenu"
+  tmx send-keys -t qlm 1
+  until_row 25 "$HINT_START"
+  until_screen_has "Positie:"
+}
+
+# search TERM: Z, the term, then ENTER; the time runs from ENTER until row 25
+# shows the hint line of a finished search (after a failure it stands there
+# while the two tones sound). Sets SEARCH_CPU, SEARCH_WALL and SEARCH_TRIP
+# (seconds): the last is the round trip of one key through tmux (the echo of
+# the term's last letter), which SEARCH_WALL holds too.
+search() {
+  local term=$1 t0 t1 c0 c1
+  tmx send-keys -t qlm Z
+  until_row 25 " Zoeken op tekstdeel:"
+  tmx send-keys -t qlm -l "${term%?}"
+  until_row 25 " Zoeken op tekstdeel: ${term%?}"
+  until_idle
+  t0=$EPOCHREALTIME
+  tmx send-keys -t qlm -l "${term: -1}"
+  until_row 25 " Zoeken op tekstdeel: $term"
+  t1=$EPOCHREALTIME
+  SEARCH_TRIP=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+  until_idle
+  c0=$(cpu_ns)
+  t0=$EPOCHREALTIME
+  tmx send-keys -t qlm Enter
+  until_row 25 "$HINT_FOUND"
+  t1=$EPOCHREALTIME
+  # A failure beeps for 180 ms, asleep, then shows the first hint line.
+  [[ $term == "$TERM_NEAR_END" ]] || until_row 25 "$HINT_START"
+  until_idle
+  c1=$(cpu_ns)
+  SEARCH_WALL=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+  SEARCH_CPU=$(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+}
+
+# key NAME: one tmux key; echoes the program's CPU time for it in microseconds.
+key() {
+  local c0
+  until_idle
+  c0=$(cpu_ns)
+  tmx send-keys -t qlm "$1"
+  until_idle
+  awk -v a="$c0" -v b="$(cpu_ns)" 'BEGIN { printf "%.0f", (b - a) / 1e3 }'
+}
+page_around() {
+  for k in End PageUp PageUp Up Down PageDown Home; do key "$k" >/dev/null; done
+}
+
+say "== qlmview on the $SIZE list ($RUNS searches each)"
+wait_for_quiet_machine
+open_list "$WORK/big"
+WALL_qlm="" CPU_qlm="" WALL_qlm_absent="" CPU_qlm_absent="" TRIPS=""
+for _ in $(seq "$RUNS"); do
+  search "$TERM_NEAR_END"
+  screen | grep -qi "zebravink" || die "the page does not show $TERM_NEAR_END"
+  WALL_qlm+="$SEARCH_WALL " CPU_qlm+="$SEARCH_CPU " TRIPS+="$SEARCH_TRIP "
+done
+for _ in $(seq "$RUNS"); do
+  search "$TERM_ABSENT"
+  WALL_qlm_absent+="$SEARCH_WALL " CPU_qlm_absent+="$SEARCH_CPU " TRIPS+="$SEARCH_TRIP "
+done
+page_around
+HWM_BIG=$(vm_hwm) ANON_BIG=$(rss_anon)
+
+say "== qlmview on the sparse 5 GiB list and on a 1 KiB list"
+open_list "$SPARSE_WORK/huge"
+search "$TERM_NEAR_END"
+SPARSE_SEARCH_CPU=$SEARCH_CPU
+declare -A KEY_US=()
+for k in End PageUp PageUp Up Down PageDown Home; do KEY_US[$k]+="$(key "$k") "; done
+for _ in 1 2; do
+  key End >/dev/null
+  for k in PageUp Up Down PageDown Home End; do KEY_US[$k]+="$(key "$k") "; done
+done
+HWM_HUGE=$(vm_hwm) ANON_HUGE=$(rss_anon)
+open_list "$WORK/small"
+search "$TERM_NEAR_END"
+page_around
+HWM_SMALL=$(vm_hwm) ANON_SMALL=$(rss_anon)
+
+say "== less -i on the $SIZE list (G, g, /$TERM_NEAR_END)"
+start_in "$WORK/big" less -i QLM01.LST
+until_row 1 "MUZIE499"        # the list's first line
+tmx send-keys -t qlm G
+until_screen_has "(END)"
+tmx send-keys -t qlm g
+until_row 1 "MUZIE499"
+t0=$EPOCHREALTIME
+tmx send-keys -t qlm "/zebravink" Enter
+# less puts the line of the match at the top of the screen.
+until_row 1 "VOGELS12"
+LESS_SEARCH=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+HWM_LESS=$(vm_hwm) ANON_LESS=$(rss_anon)
+
+# ---------------------------------------------------------------------------
+# Bytes to the terminal, counted from the write calls to it (strace).
+
+# terminal_bytes DIR: sets KEY_BYTES to "PgDn Down Up", the bytes written to
+# the terminal for each key.
+terminal_bytes() {
+  local log=$WORK/writes.log k before
+  rm -f "$log"
+  start_in "$1" strace -qq -e trace=write -e signal=none -o "$log" "$QLMVIEW"
+  until_screen_has "Keuzemenu"
+  PID=$(pgrep -P "$PID" -x qlmview) || die "no qlmview under strace"
+  tmx send-keys -t qlm 1
+  until_screen_has "Positie:"
+  KEY_BYTES=""
+  for k in PageDown Down Up; do
+    until_idle
+    sleep 0.2
+    before=$(wc -l <"$log")
+    tmx send-keys -t qlm "$k"
+    until_idle
+    sleep 0.2
+    KEY_BYTES+="$(tail -n +"$((before + 1))" "$log" | awk '/^write\(1,/ { sub(/.*= /, ""); n += $0 } END { print n + 0 }') "
+  done
+}
+say "== bytes written to the terminal"
+terminal_bytes "$WORK/short"
+read -r PGDN_SHORT DOWN_SHORT UP_SHORT <<<"$KEY_BYTES"
+terminal_bytes "$WORK/lines"
+read -r PGDN_LINES DOWN_LINES UP_LINES <<<"$KEY_BYTES"
+tmx kill-server >/dev/null 2>&1 || true
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# ---------------------------------------------------------------------------
+# Report
+
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT met" }'; }
+line() { printf '  %-44s %8s %8s %8s %8s\n' "$@"; }
+
+say ""
+say "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), kernel $(uname -r)"
+say "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); load average before: $LOAD_BEFORE, after: $LOAD_AFTER"
+say "qlmview: $QLMVIEW; list: $(stat -c %s "$BIG") bytes, $(wc -l <"$BIG") lines; runs: $RUNS"
+say ""
+say "Search, $SIZE list, cache warm (seconds; best and median of $RUNS)"
+line "" "cpu" "cpu med" "wall" "wall med"
+for n in cat read_loop seek_read_loop grep grep_absent qlm qlm_absent; do
+  w="WALL_$n" c="CPU_$n"
+  case $n in
+    cat) label="cat" ;;
+    read_loop) label="4096-byte read loop" ;;
+    seek_read_loop) label="lseek + 4096-byte read loop" ;;
+    grep) label="LC_ALL=C grep -c -F -i $TERM_NEAR_END" ;;
+    grep_absent) label="LC_ALL=C grep -c -F -i $TERM_ABSENT" ;;
+    qlm) label="qlmview: Z $TERM_NEAR_END ENTER" ;;
+    qlm_absent) label="qlmview: Z $TERM_ABSENT ENTER (absent)" ;;
+  esac
+  line "$label" "$(best "${!c}")" "$(median "${!c}")" "$(best "${!w}")" "$(median "${!w}")"
+done
+TRIP=$(median "$TRIPS")
+say "  (qlmview's cpu is its own CPU time from ENTER to the result, from /proc/PID/schedstat;"
+say "   its wall time runs from tmux send-keys to the result polled from the pane, and holds"
+say "   one round trip of a key through tmux, $TRIP s by the median of $((2 * RUNS)) echoes)"
+say ""
+# The WALL_ and CPU_ variables are set by time_runs through printf -v.
+# shellcheck disable=SC2154
+Q=$(best "$CPU_qlm") QA=$(best "$CPU_qlm_absent") G=$(best "$CPU_grep") GA=$(best "$CPU_grep_absent") R=$(best "$CPU_read_loop")
+QW=$(awk -v w="$(best "$WALL_qlm")" -v t="$TRIP" 'BEGIN { print w - t }')
+QAW=$(awk -v w="$(best "$WALL_qlm_absent")" -v t="$TRIP" 'BEGIN { print w - t }')
+# shellcheck disable=SC2154
+GW=$(best "$WALL_grep") RW=$(best "$WALL_read_loop") GAW=$(best "$WALL_grep_absent")
+say "Goal                                        ratio (cpu) ratio (wall - trip) limit  verdict (cpu)"
+printf '  %-42s %10s %18s %5s  %s\n' "term near end: qlmview / grep -i" "$(ratio "$Q" "$G")" "$(ratio "$QW" "$GW")" 1.0 "$(verdict "$(ratio "$Q" "$G")" 1.0)"
+printf '  %-42s %10s %18s %5s  %s\n' "term near end: qlmview / read loop" "$(ratio "$Q" "$R")" "$(ratio "$QW" "$RW")" 2.0 "$(verdict "$(ratio "$Q" "$R")" 2.0)"
+printf '  %-42s %10s %18s %5s  %s\n' "absent term: qlmview / grep -i (same term)" "$(ratio "$QA" "$GA")" "$(ratio "$QAW" "$GAW")" 1.5 "$(verdict "$(ratio "$QA" "$GA")" 1.5)"
+say ""
+say "Peak memory (KiB): VmHWM, and RssAnon (private pages, no shared libraries) at that point"
+printf '  %-52s %7s %7s\n' "" VmHWM RssAnon
+printf '  %-52s %7s %7s\n' "qlmview, $SIZE list, $((2 * RUNS)) searches and paging" "$HWM_BIG" "$ANON_BIG"
+printf '  %-52s %7s %7s\n' "qlmview, sparse 5 GiB list, search and paging" "$HWM_HUGE" "$ANON_HUGE"
+printf '  %-52s %7s %7s\n' "qlmview, 1 KiB list, search and paging" "$HWM_SMALL" "$ANON_SMALL"
+printf '  %-52s %7s %7s\n' "less -i, $SIZE list, G, g, /zebravink (search ${LESS_SEARCH} s)" "$HWM_LESS" "$ANON_LESS"
+say "  5 GiB minus 1 KiB: $((HWM_HUGE - HWM_SMALL)) KiB (limit 256): $(verdict "$((HWM_HUGE - HWM_SMALL))" 256)"
+say "  $SIZE minus 1 KiB: $((HWM_BIG - HWM_SMALL)) KiB (limit 256): $(verdict "$((HWM_BIG - HWM_SMALL))" 256)"
+say ""
+say "CPU time per key on the sparse 5 GiB list (microseconds, each run; includes key decoding,"
+say "painting and the write to the terminal; limit 1000)"
+for k in End PageUp PageDown Up Down Home; do printf '  %-9s %s\n' "$k" "${KEY_US[$k]}"; done
+say "  (search through the 5 GiB, mostly holes: $SPARSE_SEARCH_CPU s CPU)"
+say ""
+say "Bytes written to the terminal per key (one screen of cells with a cursor move per row: 80 x 23 + 23 x 8 = 2024)"
+say "  short lines (11-30 characters):   PgDn $PGDN_SHORT  Down $DOWN_SHORT  Up $UP_SHORT"
+say "  list lines (60-80 characters):    PgDn $PGDN_LINES  Down $DOWN_LINES  Up $UP_LINES"
+say "  PgDn of short lines within one screen of cells and moves (2024): $(verdict "$PGDN_SHORT" 2024)"
+say "  PgDn of list lines within it: $(verdict "$PGDN_LINES" 2024)"
+say "  Down and Up at most a quarter of a PgDn (short lines: $((PGDN_SHORT / 4))): Down $(verdict "$DOWN_SHORT" $((PGDN_SHORT / 4))), Up $(verdict "$UP_SHORT" $((PGDN_SHORT / 4)))"
+say ""
+say "The paging keys without tmux and terminal in the way: build/bench/qlm_bench --benchmark_filter=paging"
