@@ -106,11 +106,40 @@ TEST_F(PainterTest, ACellUnderTheCursorNeedsNoMove) {
   EXPECT_EQ(paint(), "A<1,1>");
 }
 
+// A gap of up to four unchanged cells in the colours already set is sent
+// again, which is cheaper than a move; a wider gap, or one in other colours,
+// gets a move.
 TEST_F(PainterTest, NeighboursShareOneMoveAndDistantCellsGetTheirOwn) {
   write_text(screen, 5, 3, "ab");
   write_text(screen, 10, 3, "c");
+  write_text(screen, 20, 3, "e");
   write_text(screen, 1, 4, "d");
-  EXPECT_EQ(paint(), "<5,3>ab<10,3>c<1,4>d<1,1>");
+  EXPECT_EQ(paint(), "<5,3>ab   c<20,3>e<1,4>d<1,1>");
+  write_text(screen, 41, 5, "  ", 0x70);
+  paint();
+  write_text(screen, 40, 5, "p");
+  write_text(screen, 43, 5, "q");
+  EXPECT_EQ(paint(), "<40,5>{f7}{b0}p<43,5>q<1,1>") << "the cells between are black on light grey";
+}
+
+// A scroll of whole rows is done by the terminal: the region is set, the
+// rows scrolled, the region given back, and only the row the scroll brought
+// in is drawn.
+TEST_F(PainterTest, ScrollsOfWholeRowsAreReplayedOnTheTerminal) {
+  caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
+  caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
+  caps.whole_scroll_region = "{csr all}";
+  caps.region_scroll_up = "{ind}";
+  caps.region_scroll_down = "{ri}";
+  for (int y = 2; y <= 23; ++y) write_text(screen, 1, y, "regel " + std::to_string(y));
+  paint();
+  screen.set_window(1, 2, 80, 24);
+  screen.move_cursor(1, 23);
+  for (char c : std::string("nieuw\r\n")) screen.put_char(static_cast<std::uint8_t>(c));
+  screen.move_cursor(1, 1);
+  EXPECT_EQ(paint(), "{csr 2-24}<1,24>{ind}{csr all}<1,23>nieuw<1,24>" + std::string(80, ' ') + "<1,2>");
+  screen.insert_line();
+  EXPECT_EQ(paint(), "{csr 2-24}<1,2>{ri}{csr all}<1,2>" + std::string(80, ' ') + "<1,2>");
 }
 
 // Past column 80 terminals disagree on where the cursor is.

@@ -32,8 +32,15 @@ void CellScreen::clear_line_end() {
   blank_row(cursor_screen_y(), cursor_screen_x(), window_.right);
 }
 
+void CellScreen::note_scroll(int top, int bottom, bool up) {
+  const bool whole_rows = window_.left == 1 && window_.right == SCREEN_COLUMNS;
+  scroll_log_[scroll_count_ % SCROLL_LOG] = Scroll{top, bottom, up, whole_rows};
+  ++scroll_count_;
+}
+
 void CellScreen::insert_line() {
   const int from = cursor_screen_y();
+  if (from < window_.bottom) note_scroll(from, window_.bottom, false);
   for (int y = window_.bottom; y > from; --y) {
     for (int x = window_.left; x <= window_.right; ++x) cells_[index(x, y)] = cells_[index(x, y - 1)];
   }
@@ -56,6 +63,7 @@ void CellScreen::set_cursor_shape(std::uint8_t start, std::uint8_t end) {
 }
 
 void CellScreen::scroll_up() {
+  if (window_.top < window_.bottom) note_scroll(window_.top, window_.bottom, true);
   for (int y = window_.top; y < window_.bottom; ++y) {
     for (int x = window_.left; x <= window_.right; ++x) cells_[index(x, y)] = cells_[index(x, y + 1)];
   }

@@ -86,6 +86,20 @@ class CellScreen {
   std::uint8_t attribute() const { return attr_; }
   void set_attribute(std::uint8_t attr) { attr_ = attr; }
 
+  // A scroll of rows top..bottom by one row, up (the top row lost) or down
+  // (the bottom row lost). A mirror that shows whole screen rows can do the
+  // same on its terminal and then send only what the scroll did not bring.
+  struct Scroll {
+    int top = 0;
+    int bottom = 0;
+    bool up = true;
+    bool whole_rows = false;  // the window spanned all 80 columns
+  };
+  static constexpr int SCROLL_LOG = 8;
+  // How many scrolls happened so far; the last SCROLL_LOG of them are kept.
+  std::uint64_t scroll_count() const { return scroll_count_; }
+  const Scroll& scroll(std::uint64_t n) const { return scroll_log_[n % SCROLL_LOG]; }
+
   // Counts every change to the cells, so a mirror can skip a screen that did
   // not change since it last looked.
   std::uint64_t changes() const { return changes_; }
@@ -97,6 +111,7 @@ class CellScreen {
   void line_feed();
   void scroll_up();
   void blank_row(int y, int from_x, int to_x);
+  void note_scroll(int top, int bottom, bool up);
 
   std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> cells_{};
   Rect window_{};
@@ -106,6 +121,8 @@ class CellScreen {
   std::uint8_t cursor_start_ = 6;
   std::uint8_t cursor_end_ = 7;
   std::uint64_t changes_ = 0;
+  std::array<Scroll, SCROLL_LOG> scroll_log_{};
+  std::uint64_t scroll_count_ = 0;
 };
 
 }  // namespace qlm

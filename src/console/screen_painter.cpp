@@ -38,13 +38,16 @@ void ScreenPainter::paint(const CellScreen& screen, std::string& out) {
   const bool cells_unchanged =
       shown_known_ && &screen == last_screen_ && screen.changes() == last_changes_;
   if (!cells_unchanged) {
+    replay_scrolls(screen, out);
     const auto& cells = screen.cells();
     for (int index = 0; index < kCells; ++index) {
       const Cell cell = cells[static_cast<std::size_t>(index)];
-      if (shown_known_ && shown_[static_cast<std::size_t>(index)] == cell) continue;
+      const bool known = shown_known_ && !row_unknown_[static_cast<std::size_t>(index / SCREEN_COLUMNS)];
+      if (known && shown_[static_cast<std::size_t>(index)] == cell) continue;
       shown_[static_cast<std::size_t>(index)] = cell;
       put_cell(index, cell, out);
     }
+    row_unknown_.fill(false);
     shown_known_ = true;
     last_screen_ = &screen;
     last_changes_ = screen.changes();
@@ -66,12 +69,64 @@ void ScreenPainter::paint(const CellScreen& screen, std::string& out) {
   }
 }
 
+// Does on the terminal the scrolls that the screen did since the last paint,
+// while the terminal shows what the screen showed before them, and moves the
+// copy of what the terminal shows along.
+void ScreenPainter::replay_scrolls(const CellScreen& screen, std::string& out) {
+  const std::uint64_t count = screen.scroll_count();
+  const bool can_replay = shown_known_ && &screen == last_screen_ && !caps_.scroll_region.empty() &&
+                          !caps_.whole_scroll_region.empty() && count - scrolls_replayed_ <= CellScreen::SCROLL_LOG;
+  if (can_replay) {
+    for (std::uint64_t n = scrolls_replayed_; n < count; ++n) {
+      const CellScreen::Scroll& scroll = screen.scroll(n);
+      if (!scroll.whole_rows) continue;
+      out += caps_.scroll_region[static_cast<std::size_t>((scroll.top - 1) * SCREEN_ROWS + (scroll.bottom - 1))];
+      cursor_ = -1;  // setting the region moves the cursor
+      move_to((scroll.up ? scroll.bottom - 1 : scroll.top - 1) * SCREEN_COLUMNS, out);
+      out += scroll.up ? caps_.region_scroll_up : caps_.region_scroll_down;
+      out += caps_.whole_scroll_region;
+      cursor_ = -1;
+      scroll_shown(scroll);
+    }
+  }
+  scrolls_replayed_ = count;
+}
+
+void ScreenPainter::scroll_shown(const CellScreen::Scroll& scroll) {
+  const auto row = [&](int y) { return shown_.begin() + (y - 1) * SCREEN_COLUMNS; };
+  if (scroll.up) {
+    std::copy(row(scroll.top + 1), row(scroll.bottom + 1), row(scroll.top));
+    row_unknown_[static_cast<std::size_t>(scroll.bottom - 1)] = true;
+  } else {
+    std::copy_backward(row(scroll.top), row(scroll.bottom), row(scroll.bottom + 1));
+    row_unknown_[static_cast<std::size_t>(scroll.top - 1)] = true;
+  }
+}
+
+// A few unchanged cells between the cursor and the next cell to draw are
+// cheaper to send again than a cursor move, when they are in the colours the
+// terminal has set.
+bool ScreenPainter::fill_gap_to(int index, std::string& out) {
+  constexpr int MOST_CELLS = 4;
+  if (cursor_ < 0 || index <= cursor_ || index - cursor_ > MOST_CELLS) return false;
+  if (cursor_ / SCREEN_COLUMNS != index / SCREEN_COLUMNS) return false;
+  for (int i = cursor_; i < index; ++i) {
+    if (shown_[static_cast<std::size_t>(i)].attr != attribute_) return false;
+  }
+  for (int i = cursor_; i < index; ++i) {
+    const std::uint8_t ch = shown_[static_cast<std::size_t>(i)].ch;
+    out.append(glyph_bytes_[ch].data(), glyph_length_[ch]);
+  }
+  cursor_ = index;
+  return true;
+}
+
 void ScreenPainter::put_cell(int index, Cell cell, std::string& out) {
   const bool last_cell = index == kCells - 1;
   if (last_cell && fills_terminal_ && caps_.corner_scrolls && caps_.margins_off.empty()) {
     return;  // a blank corner is better than a screen scrolled by one line
   }
-  if (cursor_ != index) move_to(index, out);
+  if (cursor_ != index && !fill_gap_to(index, out)) move_to(index, out);
   switch_attribute(cell.attr, out);
   const bool margins_off = last_cell && fills_terminal_ && caps_.corner_scrolls;
   if (margins_off) out += caps_.margins_off;

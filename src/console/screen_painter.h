@@ -41,6 +41,16 @@ struct TerminalCapabilities {
   bool corner_scrolls = false;
   std::string margins_off;
   std::string margins_on;
+  // Scrolling rows on the terminal itself, so that a scroll of the screen
+  // costs a few bytes instead of its rows. scroll_region sets the rows that
+  // scroll, indexed (top - 1) * 25 + (bottom - 1); empty when the terminal
+  // has no such thing. whole_scroll_region gives the terminal's own rows
+  // back (set for its height); region_scroll_up at the region's last row
+  // scrolls it up, region_scroll_down at its first row scrolls it down.
+  std::vector<std::string> scroll_region;
+  std::string whole_scroll_region;
+  std::string region_scroll_up;
+  std::string region_scroll_down;
 };
 
 // Brings the terminal from what it shows to what a CellScreen holds, with as
@@ -60,6 +70,9 @@ class ScreenPainter {
   void paint(const CellScreen& screen, std::string& out);
 
  private:
+  void replay_scrolls(const CellScreen& screen, std::string& out);
+  void scroll_shown(const CellScreen::Scroll& scroll);
+  bool fill_gap_to(int index, std::string& out);
   void move_to(int index, std::string& out);
   void switch_attribute(std::uint8_t attr, std::string& out);
   void put_cell(int index, Cell cell, std::string& out);
@@ -70,6 +83,10 @@ class ScreenPainter {
   std::array<std::uint8_t, 256> glyph_length_{};
   std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown_{};
   bool shown_known_ = false;
+  // Rows whose cells the terminal made up itself (the blank row a scroll
+  // brings in, in a colour of the terminal's choosing): drawn again whole.
+  std::array<bool, SCREEN_ROWS> row_unknown_{};
+  std::uint64_t scrolls_replayed_ = 0;
   int attribute_ = -1;       // the terminal's current attribute; -1 unknown
   int cursor_ = -1;          // the cell the terminal's cursor is on; -1 unknown
   int cursor_visible_ = -1;  // -1 unknown

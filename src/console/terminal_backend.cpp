@@ -263,6 +263,7 @@ void TerminalBackend::redraw_after_resize() {
   }
   painter_.forget_terminal();
   painter_.set_fills_terminal(columns == SCREEN_COLUMNS && rows == SCREEN_ROWS);
+  if (!caps_.scroll_region.empty()) caps_.whole_scroll_region = scroll_region_for(0, rows - 1);
   output_ += caps_.reset_attributes;
   output_ += caps_.erase_display;
   too_small_ = columns < SCREEN_COLUMNS || rows < SCREEN_ROWS;

@@ -3,6 +3,7 @@
 // so nothing else of the program may see it.
 #include "console/terminfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -76,6 +77,11 @@ TerminalCapabilities ansi_capabilities(bool utf8) {
   caps.hide_cursor = "\x1b[?25l";
   caps.ring = "\a";
   caps.erase_display = "\x1b[H\x1b[2J";
+  for (int top = 0; top < SCREEN_ROWS; ++top) {
+    for (int bottom = 0; bottom < SCREEN_ROWS; ++bottom) caps.scroll_region.push_back(scroll_region_for(top, bottom));
+  }
+  caps.region_scroll_up = "\n";
+  caps.region_scroll_down = "\x1bM";
   return caps;
 }
 
@@ -146,7 +152,24 @@ TerminalCapabilities read_capabilities(int fd, bool utf8) {
   caps.margins_off = string_capability("rmam");
   caps.margins_on = string_capability("smam");
   if (caps.margins_on.empty()) caps.margins_off.clear();
+
+  caps.region_scroll_up = string_capability("ind");
+  caps.region_scroll_down = string_capability("ri");
+  if (!string_capability("csr").empty() && !caps.region_scroll_up.empty() && !caps.region_scroll_down.empty()) {
+    for (int top = 0; top < SCREEN_ROWS; ++top) {
+      for (int bottom = 0; bottom < SCREEN_ROWS; ++bottom) caps.scroll_region.push_back(scroll_region_for(top, bottom));
+    }
+  }
   return caps;
+}
+
+std::string scroll_region_for(int first_row, int last_row) {
+  if (cur_term == nullptr) {
+    char region[32];
+    std::snprintf(region, sizeof region, "\x1b[%d;%dr", first_row + 1, last_row + 1);
+    return region;
+  }
+  return formatted(string_capability("csr"), first_row, last_row);
 }
 
 // The sequences terminfo says this terminal sends, for terminals whose keys

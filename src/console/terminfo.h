@@ -1,6 +1,8 @@
 // The terminal's escape strings and key sequences, as terminfo gives them.
 #pragma once
 
+#include <string>
+
 #include "console/key_decoder.h"
 #include "console/screen_painter.h"
 
@@ -8,5 +10,8 @@ namespace qlm {
 
 TerminalCapabilities read_capabilities(int fd, bool utf8);
 void add_terminfo_keys(KeyDecoder& decoder);
+// Sets the rows that scroll, 0-based and inclusive; empty when the terminal
+// cannot.
+std::string scroll_region_for(int first_row, int last_row);
 
 }  // namespace qlm
