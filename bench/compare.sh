@@ -24,9 +24,9 @@ set -euo pipefail
 exec </dev/null
 
 SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BUILD:-$SOURCE/build}
+BUILD=$(realpath -m "${BUILD:-$SOURCE/build}")
 QLMVIEW_GIVEN=${QLMVIEW:-}
-QLMVIEW=${QLMVIEW:-$BUILD/qlmview}
+QLMVIEW=$(realpath -m "${QLMVIEW:-$BUILD/qlmview}")
 RUNS=${RUNS:-5}
 SIZE=${SIZE:-1G}
 TERM_NEAR_END=ZEBRAVINK   # bench/list_text.h: PLACED_TERM
@@ -382,6 +382,7 @@ say "  short lines (11-30 characters):   PgDn $PGDN_SHORT  Down $DOWN_SHORT  Up 
 say "  list lines (60-80 characters):    PgDn $PGDN_LINES  Down $DOWN_LINES  Up $UP_LINES"
 say "  PgDn of short lines within one screen of cells and moves (2024): $(verdict "$PGDN_SHORT" 2024)"
 say "  PgDn of list lines within it: $(verdict "$PGDN_LINES" 2024)"
-say "  Down and Up at most a quarter of a PgDn (short lines: $((PGDN_SHORT / 4))): Down $(verdict "$DOWN_SHORT" $((PGDN_SHORT / 4))), Up $(verdict "$UP_SHORT" $((PGDN_SHORT / 4)))"
+say "  Down and Up much less than a full page, at most a quarter of a screen (506):"
+say "    short lines: Down $(verdict "$DOWN_SHORT" 506), Up $(verdict "$UP_SHORT" 506); list lines: Down $(verdict "$DOWN_LINES" 506), Up $(verdict "$UP_LINES" 506)"
 say ""
 say "The paging keys without tmux and terminal in the way: build/bench/qlm_bench --benchmark_filter=paging"

@@ -19,6 +19,8 @@ class PaintingBackend final : public ConsoleBackend {
  public:
   PaintingBackend() : ConsoleBackend(&flag_), caps_(read_capabilities(STDOUT_FILENO, true)), painter_(caps_) {
     output_.reserve(1 << 16);
+    // As the terminal backend does for a terminal of 80x25.
+    if (!caps_.scroll_region.empty()) caps_.whole_scroll_region = scroll_region_for(0, SCREEN_ROWS - 1);
   }
 
   void present(const CellScreen& screen) override {
