@@ -2,22 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "shell/dos_time.h"
+#include "support/temp_directory.h"
 
 namespace qlm::test {
 
-namespace {
-std::time_t local_time(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
-}  // namespace
 
 TEST(DosTime, PackAndSplit) {
   const std::uint32_t packed = pack_time_stamp(local_time(1995, 3, 7, 14, 30, 41));

@@ -5,10 +5,6 @@
 # stands are read by the viewer afterwards.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-# months_ago N FILE: dates FILE on the 15th, N calendar months before this one.
-months_ago() {
-  touch -d "$(date -d "$(date +%Y-%m-15) -$1 months" +%Y-%m-%d) 12:00:00" "$2"
-}
 
 elapsed_since() { awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.1f", now - t }'; }
 

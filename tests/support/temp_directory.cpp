@@ -29,15 +29,20 @@ void TempDirectory::write(const std::string& name, std::string_view content) con
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-void TempDirectory::set_time(const std::string& name, int year, int month, int day, int hour, int minute) const {
+std::time_t local_time(int year, int month, int day, int hour, int minute, int second) {
   std::tm local{};
   local.tm_year = year - 1900;
   local.tm_mon = month - 1;
   local.tm_mday = day;
   local.tm_hour = hour;
   local.tm_min = minute;
+  local.tm_sec = second;
   local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
+  return std::mktime(&local);
+}
+
+void TempDirectory::set_time(const std::string& name, int year, int month, int day, int hour, int minute) const {
+  const std::time_t when = local_time(year, month, day, hour, minute);
   timeval times[2] = {{when, 0}, {when, 0}};
   if (utimes((path_ + "/" + name).c_str(), times) != 0) throw std::runtime_error("utimes failed");
 }

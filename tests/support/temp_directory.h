@@ -25,6 +25,9 @@ class TempDirectory {
   std::string previous_;
 };
 
+// A local date and time as the system's time.
+std::time_t local_time(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+
 // Lines "Regel 1" ... "Regel n", each ended by 13 10, and then the ending.
 std::string numbered_lines(int count, std::string_view ending = "\x1A");
 
