@@ -116,6 +116,59 @@ TEST_F(Reliability, TenThousandKeysTypedAheadAreReadInOrder) {
   EXPECT_EQ(row(2), "Regel 3335");
 }
 
+TEST_F(Reliability, ADocumentOfAllByteValuesShowsEveryByteAsItsGlyph) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  directory.write("QLM.DOC", all);
+  backend.type("2");
+  run();
+  // Every byte stands in a cell as itself, but for 7 (rings), 8 (back one
+  // column: 9 lands on 6), 10 (down, same column), 13 (column 1: 14 and on
+  // land on 11 and 12); 26 after a written byte ends the page.
+  const auto row_bytes = [&](int y, int count) {
+    std::vector<int> out;
+    for (int x = 1; x <= count; ++x) out.push_back(screen().read_cell(x, y).ch);
+    return out;
+  };
+  EXPECT_EQ(row_bytes(2, 8), (std::vector<int>{0, 1, 2, 3, 4, 5, 9, ' '}));
+  EXPECT_EQ(row_bytes(3, 13), (std::vector<int>{14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, ' '}));
+  EXPECT_EQ(row(4), "");
+  EXPECT_EQ(backend.count("bell"), 1);
+  EXPECT_EQ(text(25, 67, 79), "Positie:   0%");
+  // Past the end marker the moves go on: End shows the rest, search works.
+  backend.type("2");
+  backend.special(79);
+  backend.type("Z\xff\r");
+  run();
+  EXPECT_LE(program.viewer_state.top_offset, 256);
+  EXPECT_EQ(program.viewer_state.match_end, 0) << "byte 255 cannot be typed, so the term is empty";
+}
+
+TEST_F(Reliability, AOneLineDocumentOf100MegabytesPagesAndSearches) {
+  const std::int64_t size = 100LL << 20;
+  {
+    const int fd = ::open("QLM.DOC", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);  // zero bytes: one line of glyphs
+    ::close(fd);
+  }
+  backend.type("2");
+  backend.special(81);  // PgDn
+  backend.special(80);  // Down
+  backend.special(79);  // End
+  backend.special(73);  // PgUp
+  backend.special(72);  // Up
+  backend.type("Zniets\r");
+  run();
+  const auto& state = program.viewer_state;
+  EXPECT_GT(state.top_offset, size - 4 * 4096);
+  EXPECT_LT(state.top_offset, size);
+  EXPECT_EQ(state.match_end, 0);
+  EXPECT_EQ(backend.count("tone 500"), 1) << "the term is not there: the failure's tones";
+  EXPECT_EQ(text(25, 67, 79), "Positie: 100%");
+  EXPECT_EQ(screen().read_cell(1, 2).ch, 0) << "the page starts with a glyph of the line";
+}
+
 class SparseList : public ProgramFixture {
  protected:
   // A list of 5 GiB and a bit, all zero bytes but for 40 lines at its end.
