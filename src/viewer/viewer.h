@@ -28,11 +28,12 @@ class Viewer {
   void skip_lines(int count);
   void draw_page(int lines);
   void page_backward(int lines);
+  // Just past the last byte that the last page drawing wrote.
+  std::int64_t page_end() const { return page_end_; }
 
   // Search
   void search_entry();
   void find_text(std::string term);
-  std::int64_t page_end() const { return page_end_; }
 
   // Key loop
   void view_loop();
