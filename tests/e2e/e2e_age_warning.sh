@@ -9,9 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 elapsed_since() { awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.1f", now - t }'; }
 
 step "a list of three calendar months old: the warning over the menu"
-old=$(new_dir old)
-numbered_lines 100 "$old/QLM07.LST"
-months_ago 3 "$old/QLM07.LST"
+old=$(old_list_dir)
 start_qlmview "$old"
 expect_menu
 keys 1

@@ -88,9 +88,7 @@ expect_exit 0
 expect_terminal_restored
 
 step "the age warning: small and big again, the warning as it was"
-old=$(new_dir old)
-numbered_lines 100 "$old/QLM07.LST"
-months_ago 3 "$old/QLM07.LST"
+old=$(old_list_dir)
 start_qlmview "$old"
 expect_menu
 keys 1

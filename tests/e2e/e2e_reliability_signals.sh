@@ -13,9 +13,7 @@ sighup() { kill -HUP "$(qlmview_pid || fail "no qlmview process")"; }
 sigint() { kill -INT "$(qlmview_pid || fail "no qlmview process")"; }
 ctrl_backslash() { raw_bytes 1c; }
 
-old=$(new_dir old)
-numbered_lines 100 "$old/QLM07.LST"
-months_ago 3 "$old/QLM07.LST"
+old=$(old_list_dir)
 
 # how | exit code
 warning_cases=(

@@ -457,6 +457,16 @@ months_ago() {
   touch -d "$(date -d "$(date +%Y-%m-15) -$1 months" +%Y-%m-%d) 12:00:00" "$2"
 }
 
+# old_list_dir: a directory holding QLM07.LST, 100 numbered lines, three
+# calendar months old, so that it brings the age warning; prints its path.
+old_list_dir() {
+  local dir
+  dir=$(new_dir old)
+  numbered_lines 100 "$dir/QLM07.LST"
+  months_ago 3 "$dir/QLM07.LST"
+  printf '%s\n' "$dir"
+}
+
 # The age warning box, columns 26-54 of rows 8-17 (over the menu box).
 WARNING_BOX=(
   "■ ───── WAARSCHUWING ────── ■"
