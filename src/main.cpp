@@ -91,10 +91,9 @@ Request read_command_line(int argc, char** argv) {
 }
 
 void print_help() {
+  std::fputs("qlmview - viewer for the list file QLM??.LST and its side documents\n\n", stdout);
+  std::fputs(USAGE, stdout);
   std::fputs(
-      "qlmview - viewer for the list file QLM??.LST and its side documents\n"
-      "\n"
-      "usage: qlmview [DIRECTORY | --help | --version]\n"
       "\n"
       "Run it in the directory that holds the list, or name that directory.\n"
       "The main menu views the newest QLM??.LST (1), QLM.DOC (2), UTILS.DOC (3) or\n"
