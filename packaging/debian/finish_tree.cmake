@@ -17,8 +17,8 @@ file(STRINGS "${debian}/changelog" first_line LIMIT_COUNT 1)
 set(expected "${CPACK_PACKAGE_NAME} (${CPACK_QLM_DEBIAN_VERSION}) ")
 string(FIND "${first_line}" "${expected}" at)
 if(NOT at EQUAL 0)
-  message(FATAL_ERROR "packaging/debian/changelog starts with '${first_line}'; "
-                      "add an entry for ${CPACK_QLM_DEBIAN_VERSION} at its top")
+  message(FATAL_ERROR "packaging/debian/changelog does not start with an entry for "
+                      "${CPACK_QLM_DEBIAN_VERSION}: add one at its top")
 endif()
 
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
