@@ -5,8 +5,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "console/scripted_backend.h"
 #include "console/text_console.h"
+#include "support/scripted_backend.h"
 #include "viewer/viewer.h"
 
 namespace qlm {

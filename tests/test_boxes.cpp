@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "console/boxes.h"
-#include "console/scripted_backend.h"
 #include "support/program_fixture.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 
 namespace qlm::test {
 

@@ -1,8 +1,8 @@
 // Choosing and opening documents from the menu: the newest list, the side
 // documents, the age warning and the error box.
 #include "console/program_exit.h"
-#include "shell/error_stop.h"
-#include "shell/frame.h"
+#include "frame/error_stop.h"
+#include "frame/frame.h"
 #include "support/program_fixture.h"
 
 namespace qlm::test {

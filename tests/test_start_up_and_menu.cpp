@@ -1,6 +1,6 @@
 // The frame, the about box, the main menu and the ways out, on a whole
 // program over the scripted backend.
-#include "shell/frame.h"
+#include "frame/frame.h"
 #include "support/program_fixture.h"
 
 namespace qlm::test {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_backend.h"
 #include "demo_copy.h"
 #include "shell/program.h"
 #include "shell/system_services.h"
+#include "support/scripted_backend.h"
 #include "svg_screen.h"
 
 namespace qlm {

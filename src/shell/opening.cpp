@@ -1,6 +1,6 @@
+#include "frame/error_stop.h"
+#include "frame/frame.h"
 #include "shell/dos_time.h"
-#include "shell/error_stop.h"
-#include "shell/frame.h"
 #include "shell/program.h"
 #include "shell/system_services.h"
 

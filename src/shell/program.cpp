@@ -1,7 +1,7 @@
 #include "shell/program.h"
 
 #include "console/program_exit.h"
-#include "shell/frame.h"
+#include "frame/frame.h"
 
 namespace qlm {
 

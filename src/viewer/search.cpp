@@ -2,7 +2,7 @@
 #include <array>
 #include <cstring>
 
-#include "shell/frame.h"
+#include "frame/frame.h"
 #include "viewer/text_scan.h"
 #include "viewer/view_cursor.h"
 #include "viewer/viewer.h"

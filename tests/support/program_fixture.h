@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "console/scripted_backend.h"
 #include "shell/program.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 #include "support/temp_directory.h"
 
 namespace qlm::test {

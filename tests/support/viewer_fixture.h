@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/scripted_backend.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 #include "support/temp_directory.h"
 #include "viewer/viewer.h"
 
