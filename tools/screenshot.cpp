@@ -33,7 +33,7 @@ constexpr int LIST_YEAR = 1995, LIST_MONTH = 2, LIST_DAY = 10;
 
 class FixedClock : public SystemClock {
  public:
-  SystemDate get_date() const override { return SystemDate{1995, 2, 20, 1}; }  // a Monday
+  SystemDate get_date() const override { return SystemDate{1995, 2, 20}; }
 };
 
 constexpr std::uint8_t SCAN_F1 = 59;

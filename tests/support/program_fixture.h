@@ -15,7 +15,7 @@ namespace qlm::test {
 
 class FixedClock : public SystemClock {
  public:
-  SystemDate date{1995, 3, 15, 3};
+  SystemDate date{1995, 3, 15};
   SystemDate get_date() const override { return date; }
 };
 
