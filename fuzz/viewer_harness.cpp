@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console/text_console.h"
+#include "frame/frame.h"
 #include "support/scripted_backend.h"
 #include "viewer/viewer.h"
 
@@ -89,7 +90,7 @@ class Run {
   }
 
   void in_view_area() {
-    console.set_window(1, 2, 80, 24);
+    console.set_window(VIEW_AREA);
   }
 
   // End, then PgDn stays; Home shows offset 0; PgDn and Down from the start
