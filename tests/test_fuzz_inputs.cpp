@@ -25,7 +25,7 @@ TEST(FuzzInputs, SeedsAndRegressionsKeepTheViewerSound) {
   int inputs = 0;
   for (const char* folder : {"fuzz/corpus", "fuzz/regressions"}) {
     const std::filesystem::path directory = std::filesystem::path(QLM_SOURCE_DIR) / folder;
-    if (!std::filesystem::exists(directory)) continue;
+    ASSERT_TRUE(std::filesystem::is_directory(directory)) << directory;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       EXPECT_EQ(run_viewer_script(read_file(entry.path())), "") << entry.path();
       ++inputs;
