@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/boxes.h"
-#include "console/scripted_backend.h"
 #include "console/text_console.h"
+#include "support/scripted_backend.h"
 #include "viewer/viewer.h"
 
 namespace qlm::bench {

@@ -5,8 +5,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "console/scripted_backend.h"
 #include "console/text_console.h"
+#include "frame/frame.h"
+#include "support/scripted_backend.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
@@ -21,14 +22,22 @@ struct Failure {
   std::string what;
 };
 
-const std::string& document_path() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/qlm-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    return std::string(made) + "/DOC.LST";
-  }();
-  return path;
+// Writes the document into a directory of its own and opens it. The file and
+// the directory go again at once: the open descriptor keeps the document
+// readable, and a run leaves nothing behind, not even when it crashes.
+int open_document(DocumentFile& file, std::string_view document) {
+  const char* temp = std::getenv("TMPDIR");
+  std::string directory = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/qlm-fuzz-XXXXXX";
+  if (mkdtemp(directory.data()) == nullptr) std::abort();
+  const std::string path = directory + "/DOC.LST";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(document.data(), static_cast<std::streamsize>(document.size()));
+  }
+  const int error = file.open(path);
+  unlink(path.c_str());
+  rmdir(directory.c_str());
+  return error;
 }
 
 // A key byte of the script as a key: the low values are the viewer's special
@@ -81,7 +90,7 @@ class Run {
   }
 
   void in_view_area() {
-    console.set_window(1, 2, 80, 24);
+    console.set_window(VIEW_AREA);
   }
 
   // End, then PgDn stays; Home shows offset 0; PgDn and Down from the start
@@ -146,14 +155,10 @@ std::string run_viewer_script(std::string_view input) {
   key_count = std::min(key_count, input.size());
   const std::string_view keys = input.substr(0, key_count);
   const std::string_view document = input.substr(key_count);
-  {
-    std::ofstream out(document_path(), std::ios::binary | std::ios::trunc);
-    out.write(document.data(), static_cast<std::streamsize>(document.size()));
-  }
 
   Run run;
   for (char byte : keys) run.backend.type(key_for(static_cast<std::uint8_t>(byte)));
-  if (run.state.view_file.open(document_path()) != 0) return "the document did not open";
+  if (open_document(run.state.view_file, document) != 0) return "the document did not open";
   run.state.file_size = static_cast<std::int64_t>(document.size());
   run.in_view_area();
   try {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "console/boxes.h"
-#include "console/scripted_backend.h"
 #include "support/program_fixture.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 
 namespace qlm::test {
 
@@ -23,7 +23,7 @@ struct BoxTest : ::testing::Test {
 
 TEST_F(BoxTest, SaveRegionStoresCellsRowByRow) {
   save.cells.fill(0xAB);
-  save_region(console, save, 20, 8, 60, 17);
+  save_region(console, save, Rect{20, 8, 60, 17});
   EXPECT_EQ((std::vector<int>{save.x1, save.y1, save.x2, save.y2}), (std::vector<int>{20, 8, 60, 17}));
   const auto cell_at = [&](int n) { return Cell{save.cells[2 * (n - 1)], save.cells[2 * (n - 1) + 1]}; };
   EXPECT_EQ(cell_at(1), console.read_cell(20, 8));
@@ -38,7 +38,7 @@ TEST_F(BoxTest, RestoreAfterSaveChangesNoCell) {
   const auto before = console.screen().cells();
   console.set_window(3, 3, 10, 10);
   console.set_foreground(4);
-  save_region(console, save, 20, 8, 60, 17);
+  save_region(console, save, Rect{20, 8, 60, 17});
   restore_region(console, save);
   EXPECT_EQ(console.screen().cells(), before);
   EXPECT_EQ(console.screen().window(), (Rect{1, 1, 80, 25}));
@@ -49,7 +49,7 @@ TEST_F(BoxTest, RestoreAfterSaveChangesNoCell) {
 
 TEST_F(BoxTest, MenuBoxPicture) {
   const auto before = console.screen().cells();
-  draw_box(console, save, 20, 8, 60, 17, " Keuzemenu ", "");
+  draw_box(console, save, Rect{20, 8, 60, 17}, " Keuzemenu ", "");
   const CellScreen& screen = console.screen();
   EXPECT_EQ(row_text(screen, 8, 20, 60), "■ " + repeat("─", 13) + " Keuzemenu " + repeat("─", 13) + " ■");
   EXPECT_EQ(row_text(screen, 17, 20, 60), "■ " + repeat("─", 37) + " ■");
@@ -58,7 +58,7 @@ TEST_F(BoxTest, MenuBoxPicture) {
   for (int y = 1; y <= 25; ++y) {
     for (int x = 1; x <= 80; ++x) {
       if (x >= 20 && x <= 60 && y >= 8 && y <= 17) continue;
-      ASSERT_EQ(screen.read_cell(x, y), before[(y - 1) * 80 + x - 1]) << x << "," << y;
+      ASSERT_EQ(screen.read_cell(x, y), before[cell_index(x, y)]) << x << "," << y;
     }
   }
   EXPECT_EQ(screen.window(), (Rect{21, 9, 59, 16}));
@@ -67,11 +67,11 @@ TEST_F(BoxTest, MenuBoxPicture) {
 }
 
 TEST_F(BoxTest, ErrorBoxBottomRowAndAboutBoxRules) {
-  draw_box(console, save, 5, 10, 75, 15, " FOUT OPGETREDEN ", " Toets ");
+  draw_box(console, save, Rect{5, 10, 75, 15}, " FOUT OPGETREDEN ", " Toets ");
   EXPECT_EQ(row_text(console.screen(), 15, 5, 75), "■ ─ Toets " + repeat("─", 59) + " ■");
   EXPECT_EQ(row_text(console.screen(), 10, 5, 75),
             "■ " + repeat("─", 25) + " FOUT OPGETREDEN " + repeat("─", 25) + " ■");
-  draw_box(console, save, 25, 8, 54, 17, "", "");
+  draw_box(console, save, Rect{25, 8, 54, 17}, "", "");
   EXPECT_EQ(row_text(console.screen(), 8, 25, 54), "■ " + repeat("─", 26) + " ■");
   EXPECT_EQ(row_text(console.screen(), 17, 25, 54), "■ " + repeat("─", 26) + " ■");
 }

@@ -2,10 +2,12 @@
 // viewer's checks, run through the same checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_directory.h"
 #include "viewer_harness.h"
 
 namespace qlm::test {
@@ -23,13 +25,31 @@ TEST(FuzzInputs, SeedsAndRegressionsKeepTheViewerSound) {
   int inputs = 0;
   for (const char* folder : {"fuzz/corpus", "fuzz/regressions"}) {
     const std::filesystem::path directory = std::filesystem::path(QLM_SOURCE_DIR) / folder;
-    if (!std::filesystem::exists(directory)) continue;
+    ASSERT_TRUE(std::filesystem::is_directory(directory)) << directory;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       EXPECT_EQ(run_viewer_script(read_file(entry.path())), "") << entry.path();
       ++inputs;
     }
   }
   EXPECT_GT(inputs, 0) << "no seed found";
+}
+
+// The fuzzer runs the harness millions of times: each run must take its
+// scratch file away again.
+TEST(FuzzInputs, ARunLeavesNothingInTheTemporaryDirectory) {
+  TempDirectory scratch;
+  const char* previous = std::getenv("TMPDIR");
+  const std::string saved = previous != nullptr ? previous : "";
+  setenv("TMPDIR", scratch.path().c_str(), 1);
+  const std::string keys_then_document = std::string("\x02\x00\x01\x00", 4) + "Regel 1\r\nRegel 2\r\n";
+  const std::string failure = run_viewer_script(keys_then_document);
+  if (previous != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(failure, "");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 }  // namespace qlm::test

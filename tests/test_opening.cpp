@@ -1,8 +1,8 @@
 // Choosing and opening documents from the menu: the newest list, the side
 // documents, the age warning and the error box.
 #include "console/program_exit.h"
-#include "shell/error_stop.h"
-#include "shell/frame.h"
+#include "frame/error_stop.h"
+#include "frame/frame.h"
 #include "support/program_fixture.h"
 
 namespace qlm::test {
@@ -18,7 +18,7 @@ TEST_F(Opening, TheNewestListIsOpenedWhateverItsName) {
   directory.set_time("QLM01.LST", 1995, 1, 10);
   directory.write("QLM02.LST", "ouder\r\n\x1A");
   directory.set_time("QLM02.LST", 1995, 1, 3);
-  clock.date = {1995, 2, 1, 3};
+  clock.date = {1995, 2, 1};
   backend.type("1");
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(row(2), "oud");
@@ -36,7 +36,7 @@ TEST_F(Opening, OfEqualStampsTheFirstInDirectoryOrderWins) {
   DirectorySearch search;
   SearchRecord first;
   ASSERT_EQ(search.find_first("QLM??.LST", 0x20, first), 0);
-  clock.date = {1995, 1, 20, 0};
+  clock.date = {1995, 1, 20};
   backend.type("1");
   run();
   EXPECT_EQ(row(2), first.name);
@@ -47,7 +47,7 @@ TEST_F(Opening, AListStampedFrom2044IsNewerThanOneFromBefore) {
   directory.set_time("QLM01.LST", 2043, 6, 1);
   directory.write("QLM02.LST", "2044\r\n");
   directory.set_time("QLM02.LST", 2044, 2, 1);
-  clock.date = {2044, 3, 1, 0};
+  clock.date = {2044, 3, 1};
   backend.type("1");
   run();
   EXPECT_EQ(row(2), "2044");
@@ -57,7 +57,7 @@ TEST_F(Opening, AListStampedFrom2044IsNewerThanOneFromBefore) {
 TEST_F(Opening, AnOldListBringsTheWarningForTwelveSeconds) {
   directory.write("QLM01.LST", numbered_lines(40));
   directory.set_time("QLM01.LST", 1995, 3, 20);
-  clock.date = {1995, 6, 1, 4};
+  clock.date = {1995, 6, 1};
   backend.type("1");
   backend.special(81);  // PgDn, typed during the warning
   EXPECT_EQ(run(), -1);
@@ -83,7 +83,7 @@ TEST_F(Opening, AnOldListBringsTheWarningForTwelveSeconds) {
 TEST_F(Opening, AgeOfTwoMonthsOrAFutureStampGivesNoWarning) {
   directory.write("QLM01.LST", "lijst\r\n");
   directory.set_time("QLM01.LST", 1995, 3, 31);
-  for (const SystemDate today : {SystemDate{1995, 5, 5, 5}, SystemDate{1995, 1, 1, 0}}) {
+  for (const SystemDate today : {SystemDate{1995, 5, 5}, SystemDate{1995, 1, 1}}) {
     clock.date = today;
     backend.events.clear();
     backend.type("1\x1B");
@@ -155,7 +155,7 @@ TEST_F(Opening, AnyKeyClosesTheErrorBoxAndTheMenuComesBack) {
 
 TEST_F(Opening, ReopeningAfterASearchShowsNoMatch) {
   directory.write("QLM01.LST", numbered_lines(60));
-  clock.date = {1995, 3, 20, 1};
+  clock.date = {1995, 3, 20};
   directory.set_time("QLM01.LST", 1995, 3, 1);
   backend.type("1Zregel 40\r\x1B");  // a search that finds line 40, then back to the menu
   backend.type("1\r");                // the list again, and ENTER

@@ -64,7 +64,7 @@ TEST_F(Reliability, ThingsNamedLikeDocumentsThatAreNoFilesAreNotFound) {
   std::filesystem::create_symlink("NERGENS", "SPONSOR.LST");
   ASSERT_EQ(mkfifo("QLM01.LST", 0644), 0);
   directory.write("QLM02.LST", "de echte lijst\r\n");
-  clock.date = {2026, 12, 1, 2};
+  clock.date = {2026, 12, 1};
   backend.type("2");
   run();
   EXPECT_EQ(text(12, 5, 36), "│  Geen QLM.DOC bestand gevonden");
@@ -107,7 +107,7 @@ TEST_F(Reliability, ControlBytesInThePathAreCellsNotCommands) {
 
 TEST_F(Reliability, TenThousandKeysTypedAheadAreReadInOrder) {
   directory.write("QLM01.LST", numbered_lines(5000));
-  clock.date = {2026, 12, 1, 2};
+  clock.date = {2026, 12, 1};
   backend.type("1");
   for (int i = 0; i < 10000; ++i) backend.special(i % 3 == 2 ? 72 : 80);  // Down, Down, Up, ...
   run();
@@ -180,7 +180,7 @@ class SparseList : public ProgramFixture {
     ASSERT_EQ(pwrite(fd, text.data(), text.size(), size - static_cast<std::int64_t>(text.size())),
               static_cast<ssize_t>(text.size()));
     ::close(fd);
-    clock.date = {2026, 12, 1, 2};
+    clock.date = {2026, 12, 1};
   }
   const std::int64_t size = (5LL << 30) + 12345;
 };

@@ -1,6 +1,6 @@
 // The frame, the about box, the main menu and the ways out, on a whole
 // program over the scripted backend.
-#include "shell/frame.h"
+#include "frame/frame.h"
 #include "support/program_fixture.h"
 
 namespace qlm::test {
@@ -128,12 +128,15 @@ TEST(HintLine, KindsAndRow) {
   ScriptedBackend backend;
   TextConsole console(backend);
   const struct {
-    int kind;
+    HintKind kind;
     std::string text;
-  } cases[] = {{1, HINT_1}, {2, HINT_2}, {3, " Zoeken op: AB CD. . ."}, {4, ""}, {0, ""}};
+  } cases[] = {{HintKind::viewer_keys, HINT_1},
+               {HintKind::match_keys, HINT_2},
+               {HintKind::searching, " Zoeken op: AB CD. . ."},
+               {HintKind::blank, ""}};
   for (const auto& c : cases) {
     show_hint_line(console, c.kind, "AB CD");
-    EXPECT_EQ(row_trimmed(console.screen(), 25), c.text) << c.kind;
+    EXPECT_EQ(row_trimmed(console.screen(), 25), c.text) << static_cast<int>(c.kind);
     EXPECT_EQ(row_colours(console.screen(), 25), repeat("#", 80));
     EXPECT_EQ(console.screen().window(), (Rect{1, 2, 80, 24}));
   }

@@ -19,7 +19,7 @@ TerminalCapabilities readable_capabilities() {
   caps.utf8 = true;
   for (int y = 1; y <= SCREEN_ROWS; ++y) {
     for (int x = 1; x <= SCREEN_COLUMNS; ++x) {
-      caps.move_to[static_cast<std::size_t>((y - 1) * SCREEN_COLUMNS + (x - 1))] =
+      caps.move_to[static_cast<std::size_t>(cell_index(x, y))] =
           "<" + std::to_string(x) + "," + std::to_string(y) + ">";
     }
   }

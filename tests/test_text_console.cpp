@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/program_exit.h"
-#include "console/scripted_backend.h"
 #include "console/text_console.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 
 namespace qlm::test {
 

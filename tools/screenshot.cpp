@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_backend.h"
 #include "demo_copy.h"
 #include "shell/program.h"
 #include "shell/system_services.h"
+#include "support/scripted_backend.h"
 #include "svg_screen.h"
 
 namespace qlm {
@@ -33,7 +33,7 @@ constexpr int LIST_YEAR = 1995, LIST_MONTH = 2, LIST_DAY = 10;
 
 class FixedClock : public SystemClock {
  public:
-  SystemDate get_date() const override { return SystemDate{1995, 2, 20, 1}; }  // a Monday
+  SystemDate get_date() const override { return SystemDate{1995, 2, 20}; }
 };
 
 constexpr std::uint8_t SCAN_F1 = 59;

@@ -8,14 +8,14 @@ constexpr std::uint8_t SIDE = 0xB3;        // │
 constexpr std::string_view CORNER_TEXT = "\xFE";
 }  // namespace
 
-void save_region(TextConsole& console, ScreenSave& save, int x1, int y1, int x2, int y2) {
-  save.x1 = static_cast<std::uint8_t>(x1);
-  save.y1 = static_cast<std::uint8_t>(y1);
-  save.x2 = static_cast<std::uint8_t>(x2);
-  save.y2 = static_cast<std::uint8_t>(y2);
+void save_region(TextConsole& console, ScreenSave& save, const Rect& region) {
+  save.x1 = static_cast<std::uint8_t>(region.left);
+  save.y1 = static_cast<std::uint8_t>(region.top);
+  save.x2 = static_cast<std::uint8_t>(region.right);
+  save.y2 = static_cast<std::uint8_t>(region.bottom);
   std::size_t at = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) {
+  for (int y = region.top; y <= region.bottom; ++y) {
+    for (int x = region.left; x <= region.right; ++x) {
       const Cell cell = console.read_cell(x, y);
       save.cells[at++] = cell.ch;
       save.cells[at++] = cell.attr;
@@ -24,7 +24,7 @@ void save_region(TextConsole& console, ScreenSave& save, int x1, int y1, int x2,
 }
 
 void restore_region(TextConsole& console, const ScreenSave& save) {
-  console.set_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+  console.set_window(WHOLE_SCREEN);
   std::size_t at = 0;
   for (int y = save.y1; y <= save.y2; ++y) {
     for (int x = save.x1; x <= save.x2; ++x) {
@@ -34,15 +34,15 @@ void restore_region(TextConsole& console, const ScreenSave& save) {
   }
 }
 
-void draw_box(TextConsole& console, ScreenSave& save, int x1, int y1, int x2, int y2, std::string_view title,
+void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, std::string_view title,
               std::string_view footer) {
-  const int width = x2 - x1 + 1;
-  const int height = y2 - y1 + 1;
-  save_region(console, save, x1, y1, x2, y2);
+  const int x1 = box.left, y1 = box.top, x2 = box.right, y2 = box.bottom;
+  const int width = box.width();
+  const int height = box.height();
+  save_region(console, save, box);
 
-  console.set_window(x1, y1, x2, y2);
-  console.set_foreground(0);
-  console.set_background(7);
+  console.set_window(box);
+  console.set_colours(BLACK_ON_LIGHT_GREY);
   console.clear_window();
 
   write_at(console, 1, 1, CORNER_TEXT);
@@ -53,7 +53,7 @@ void draw_box(TextConsole& console, ScreenSave& save, int x1, int y1, int x2, in
   // one column wider it is not, and nothing scrolls.
   console.set_window(x1, y1, x2 + 1, y2);
   write_at(console, width, height, CORNER_TEXT);
-  console.set_window(x1, y1, x2, y2);
+  console.set_window(box);
 
   // A blank separates each corner from its rule.
   for (int row : {1, height}) {
@@ -71,7 +71,7 @@ void draw_box(TextConsole& console, ScreenSave& save, int x1, int y1, int x2, in
   console.move_cursor(1, 2);
   for (int i = 0; i < y2 - y1 - 1; ++i) console.put_char(SIDE);
 
-  console.set_window(x1, y1, x2, y2);
+  console.set_window(box);
   if (!title.empty()) {
     console.move_cursor((x2 - x1) / 2 - static_cast<int>(title.size()) / 2 + 1, 1);
     console.put_text(title);

@@ -19,9 +19,10 @@ struct ScreenSave {
   std::uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-void save_region(TextConsole& console, ScreenSave& save, int x1, int y1, int x2, int y2);
+void save_region(TextConsole& console, ScreenSave& save, const Rect& region);
 void restore_region(TextConsole& console, const ScreenSave& save);
-void draw_box(TextConsole& console, ScreenSave& save, int x1, int y1, int x2, int y2, std::string_view title,
+// Leaves the inside of the box as the window, in black on light grey.
+void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, std::string_view title,
               std::string_view footer);
 void write_at(TextConsole& console, int x, int y, std::string_view text);
 void show_cursor(TextConsole& console);

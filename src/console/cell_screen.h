@@ -11,6 +11,22 @@ namespace qlm {
 inline constexpr int SCREEN_COLUMNS = 80;
 inline constexpr int SCREEN_ROWS = 25;
 
+// The cell of a screen position in a row-by-row array of the screen's cells.
+constexpr int cell_index(int x, int y) { return (y - 1) * SCREEN_COLUMNS + (x - 1); }
+
+// The DOS colours the program draws with, and its two pairs of them: document
+// text, and the frame lines, boxes, search entry and match.
+inline constexpr std::uint8_t BLACK = 0;
+inline constexpr std::uint8_t LIGHT_GREY = 7;
+struct Colours {
+  std::uint8_t foreground;
+  std::uint8_t background;
+  // As a cell's attribute byte, blink off.
+  constexpr std::uint8_t attribute() const { return static_cast<std::uint8_t>(background << 4 | foreground); }
+};
+inline constexpr Colours LIGHT_GREY_ON_BLACK{LIGHT_GREY, BLACK};
+inline constexpr Colours BLACK_ON_LIGHT_GREY{BLACK, LIGHT_GREY};
+
 struct Cell {
   std::uint8_t ch = 32;
   std::uint8_t attr = 7;
@@ -20,10 +36,12 @@ struct Cell {
 // A rectangle in screen positions, both corners included.
 struct Rect {
   int left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS;
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
+  constexpr int width() const { return right - left + 1; }
+  constexpr int height() const { return bottom - top + 1; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+inline constexpr Rect WHOLE_SCREEN{1, 1, SCREEN_COLUMNS, SCREEN_ROWS};
 
 class CellScreen {
  public:
@@ -31,6 +49,7 @@ class CellScreen {
 
   // Window-relative operations; out-of-range arguments change nothing.
   void set_window(int x1, int y1, int x2, int y2);
+  void set_window(const Rect& area) { set_window(area.left, area.top, area.right, area.bottom); }
   void move_cursor(int x, int y);
   void clear_window();
   void clear_line_end();
@@ -106,7 +125,7 @@ class CellScreen {
   const std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS>& cells() const { return cells_; }
 
  private:
-  static int index(int x, int y) { return (y - 1) * SCREEN_COLUMNS + (x - 1); }
+  static int index(int x, int y) { return cell_index(x, y); }
   bool act_on_control(std::uint8_t byte);
   void line_feed();
   void scroll_up();

@@ -8,6 +8,10 @@ namespace qlm {
 
 namespace {
 constexpr int kCells = SCREEN_COLUMNS * SCREEN_ROWS;
+// The terminal modes that a cell's attribute may need, as bits of a set.
+constexpr int BOLD = 1;
+constexpr int BLINK = 2;
+constexpr int REVERSE = 4;
 }  // namespace
 
 
@@ -56,7 +60,7 @@ void ScreenPainter::paint(const CellScreen& screen, std::string& out) {
   if (screen.cursor_visible()) {
     const int x = std::clamp(screen.cursor_screen_x(), 1, SCREEN_COLUMNS);
     const int y = std::clamp(screen.cursor_screen_y(), 1, SCREEN_ROWS);
-    const int target = (y - 1) * SCREEN_COLUMNS + (x - 1);
+    const int target = cell_index(x, y);
     if (cursor_ != target) move_to(target, out);
     if (cursor_visible_ != 1) {
       out += caps_.show_cursor;
@@ -82,7 +86,7 @@ void ScreenPainter::replay_scrolls(const CellScreen& screen, std::string& out) {
       if (!scroll.whole_rows) continue;
       out += caps_.scroll_region[static_cast<std::size_t>((scroll.top - 1) * SCREEN_ROWS + (scroll.bottom - 1))];
       cursor_ = -1;  // setting the region moves the cursor
-      move_to((scroll.up ? scroll.bottom - 1 : scroll.top - 1) * SCREEN_COLUMNS, out);
+      move_to(cell_index(1, scroll.up ? scroll.bottom : scroll.top), out);
       out += scroll.up ? caps_.region_scroll_up : caps_.region_scroll_down;
       out += caps_.whole_scroll_region;
       cursor_ = -1;
@@ -93,7 +97,7 @@ void ScreenPainter::replay_scrolls(const CellScreen& screen, std::string& out) {
 }
 
 void ScreenPainter::scroll_shown(const CellScreen::Scroll& scroll) {
-  const auto row = [&](int y) { return shown_.begin() + (y - 1) * SCREEN_COLUMNS; };
+  const auto row = [&](int y) { return shown_.begin() + cell_index(1, y); };
   if (scroll.up) {
     std::copy(row(scroll.top + 1), row(scroll.bottom + 1), row(scroll.top));
     row_unknown_[static_cast<std::size_t>(scroll.bottom - 1)] = true;
@@ -146,9 +150,9 @@ void ScreenPainter::move_to(int index, std::string& out) {
 // every attribute), so they are tracked as a set.
 int ScreenPainter::modes_of(std::uint8_t attr) const {
   int modes = 0;
-  if (caps_.bright_by_bold && (attr & 0x08)) modes |= 1;
-  if ((attr & 0x80) && !caps_.blink.empty()) modes |= 2;
-  if (!caps_.has_colour && (attr & 0x70)) modes |= 4;
+  if (caps_.bright_by_bold && (attr & 0x08)) modes |= BOLD;
+  if ((attr & 0x80) && !caps_.blink.empty()) modes |= BLINK;
+  if (!caps_.has_colour && (attr & 0x70)) modes |= REVERSE;
   return modes;
 }
 
@@ -162,9 +166,9 @@ void ScreenPainter::switch_attribute(std::uint8_t attr, std::string& out) {
     current = 0;
   }
   const int added = wanted & ~current;
-  if (added & 1) out += caps_.bold;
-  if (added & 2) out += caps_.blink;
-  if (added & 4) out += caps_.reverse;
+  if (added & BOLD) out += caps_.bold;
+  if (added & BLINK) out += caps_.blink;
+  if (added & REVERSE) out += caps_.reverse;
   const int foreground = attr & 0x0F;
   const int background = (attr >> 4) & 0x07;
   if (from_scratch || foreground != (attribute_ & 0x0F)) out += caps_.foreground[foreground];

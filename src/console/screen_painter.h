@@ -16,8 +16,7 @@ namespace qlm {
 // terminfo calls. Tests fill it with readable stand-ins.
 struct TerminalCapabilities {
   bool utf8 = true;  // glyphs as UTF-8, else as ASCII look-alikes
-  // Moves the cursor to a cell of the 80x25 screen; index (row - 1) * 80 +
-  // (column - 1).
+  // Moves the cursor to a cell of the 80x25 screen, by cell_index.
   std::vector<std::string> move_to = std::vector<std::string>(SCREEN_COLUMNS * SCREEN_ROWS);
   std::string reset_attributes;
   // By DOS colour number; empty where the terminal has no colour.

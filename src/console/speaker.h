@@ -13,7 +13,6 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  bool available() const { return console_fd_ >= 0; }
   // Sounds hz until stop(); false when the speaker could not be driven.
   bool start(unsigned hz);
   void stop();

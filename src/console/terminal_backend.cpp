@@ -198,7 +198,7 @@ void TerminalBackend::restore() {
   } else if (have_model_) {
     const int x = std::clamp(last_model_.cursor_screen_x(), 1, SCREEN_COLUMNS);
     const int y = std::clamp(last_model_.cursor_screen_y(), 1, SCREEN_ROWS);
-    reset += caps_.move_to[static_cast<std::size_t>((y - 1) * SCREEN_COLUMNS + (x - 1))];
+    reset += caps_.move_to[static_cast<std::size_t>(cell_index(x, y))];
   }
   reset += caps_.show_cursor;
   reset += caps_.reset_cursor_shape;

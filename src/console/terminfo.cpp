@@ -57,7 +57,7 @@ TerminalCapabilities ansi_capabilities(bool utf8) {
   for (int y = 0; y < SCREEN_ROWS; ++y) {
     for (int x = 0; x < SCREEN_COLUMNS; ++x) {
       std::snprintf(move, sizeof move, "\x1b[%d;%dH", y + 1, x + 1);
-      caps.move_to[static_cast<std::size_t>(y * SCREEN_COLUMNS + x)] = move;
+      caps.move_to[static_cast<std::size_t>(cell_index(x + 1, y + 1))] = move;
     }
   }
   caps.reset_attributes = "\x1b[0m";
@@ -101,7 +101,7 @@ TerminalCapabilities read_capabilities(int fd, bool utf8) {
   }
   for (int y = 0; y < SCREEN_ROWS; ++y) {
     for (int x = 0; x < SCREEN_COLUMNS; ++x) {
-      caps.move_to[static_cast<std::size_t>(y * SCREEN_COLUMNS + x)] = formatted(cup, y, x);
+      caps.move_to[static_cast<std::size_t>(cell_index(x + 1, y + 1))] = formatted(cup, y, x);
     }
   }
   caps.reset_attributes = string_capability("sgr0");

@@ -15,7 +15,7 @@ void TextConsole::open_console() {
   // current attribute is taken from the cell under the cursor, blink off.
   const int x = screen_.cursor_screen_x();
   const int y = screen_.cursor_screen_y();
-  screen_.set_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+  screen_.set_window(WHOLE_SCREEN);
   screen_.move_cursor(x, y);
   screen_.set_attribute(static_cast<std::uint8_t>(screen_.read_cell(x, y).attr & 0x7F));
   pending_scan_.reset();

@@ -19,12 +19,17 @@ class TextConsole {
   void open_console();
 
   void set_window(int x1, int y1, int x2, int y2) { screen_.set_window(x1, y1, x2, y2); }
+  void set_window(const Rect& area) { screen_.set_window(area); }
   void move_cursor(int x, int y) { screen_.move_cursor(x, y); }
   void clear_window() { screen_.clear_window(); }
   void clear_line_end() { screen_.clear_line_end(); }
   void insert_line() { screen_.insert_line(); }
   void set_foreground(std::uint8_t colour) { screen_.set_foreground(colour); }
   void set_background(std::uint8_t colour) { screen_.set_background(colour); }
+  void set_colours(Colours colours) {
+    set_foreground(colours.foreground);
+    set_background(colours.background);
+  }
 
   // Output operations: each one acts on a pending break key when it ends.
   void put_char(std::uint8_t byte) {

@@ -4,9 +4,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "frame/error_stop.h"
 #include "shell/dos_names.h"
 #include "shell/dos_time.h"
-#include "shell/error_stop.h"
 
 namespace qlm {
 

@@ -38,7 +38,6 @@ SystemDate date_of(std::time_t when) {
   out.year = static_cast<std::uint16_t>(local.tm_year + 1900);
   out.month = static_cast<std::uint16_t>(local.tm_mon + 1);
   out.day = static_cast<std::uint16_t>(local.tm_mday);
-  out.day_of_week = static_cast<std::uint16_t>(local.tm_wday);
   return out;
 }
 

@@ -1,6 +1,6 @@
+#include "frame/error_stop.h"
+#include "frame/frame.h"
 #include "shell/dos_time.h"
-#include "shell/error_stop.h"
-#include "shell/frame.h"
 #include "shell/program.h"
 #include "shell/system_services.h"
 
@@ -48,8 +48,7 @@ void Program::open_found_entry() {
   shell.today = clock_.get_date();
   if (const int failure = file.length(size)) error_stop(console, dos_error_number(failure), places::LENGTH);
   viewer_state.file_size = size;
-  show_status_line(console, shell);
-  show_hint_line(console, 1, viewer_state.search_text);
+  show_frame();
 }
 
 void Program::view_and_close() {
@@ -64,7 +63,7 @@ void Program::show_not_found_box(std::string_view what) {
   shell.current_dir = current_directory().substr(0, 255);
   // The menu box goes before the error box is drawn.
   restore_region(console, save);
-  draw_box(console, save, 5, 10, 75, 15, " FOUT OPGETREDEN ", " Toets ");
+  draw_box(console, save, ERROR_BOX, " FOUT OPGETREDEN ", " Toets ");
   console.put_char(10);
   if (what == LIST_PATTERN) {
     console.put_text("  Geen QLM??.LST (Bv. QLM01.LST) bestand gevonden in ");
@@ -82,7 +81,7 @@ void Program::show_not_found_box(std::string_view what) {
 }
 
 void Program::show_age_warning() {
-  draw_box(console, save, 26, 8, 54, 17, " WAARSCHUWING ", " Momentje... ");
+  draw_box(console, save, WARNING_BOX, " WAARSCHUWING ", " Momentje... ");
   write_at(console, 4, 2, "Deze ZIZerizo is te");
   write_at(console, 4, 3, "oud om hem nog langer");
   write_at(console, 4, 4, "te kunnen gebruiken.");
@@ -91,7 +90,7 @@ void Program::show_age_warning() {
   console.put_text("\a\a\a\a");
   console.pause_ms(WARNING_PAUSE_MS);
   restore_region(console, save);
-  console.set_window(1, 2, 80, 24);
+  console.set_window(VIEW_AREA);
 }
 
 }  // namespace qlm

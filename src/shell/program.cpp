@@ -1,7 +1,7 @@
 #include "shell/program.h"
 
 #include "console/program_exit.h"
-#include "shell/frame.h"
+#include "frame/frame.h"
 
 namespace qlm {
 
@@ -24,28 +24,31 @@ int Program::run() {
 void Program::start_up() {
   // There is no extended break checking on this system to switch off.
   hide_cursor(console);
-  console.set_window(1, 1, 80, 25);
-  console.set_foreground(7);
-  console.set_background(0);
+  console.set_window(WHOLE_SCREEN);
+  console.set_colours(LIGHT_GREY_ON_BLACK);
   console.clear_window();
-  show_status_line(console, shell);
-  show_hint_line(console, 1, viewer_state.search_text);
+  show_frame();
   show_about();
 }
 
 void Program::show_about() {
-  draw_box(console, save, 25, 8, 54, 17, "", "");
+  draw_box(console, save, ABOUT_BOX, "", "");
   write_at(console, 7, 2, "DORARIRE DOZURE");
   write_at(console, 9, 4, "Versie 1.10");
   write_at(console, 8, 5, "Februari 1995");
   write_at(console, 4, 7, ABOUT_CREDIT);
   console.pause_ms(ABOUT_PAUSE_MS);
   restore_region(console, save);
-  console.set_window(1, 2, 80, 24);
+  console.set_window(VIEW_AREA);
+}
+
+void Program::show_frame() {
+  show_status_line(console, shell.found_entry.name, shell.file_date.month, shell.file_date.year);
+  show_hint_line(console, HintKind::viewer_keys, viewer_state.search_text);
 }
 
 void Program::draw_menu() {
-  draw_box(console, save, 20, 8, 60, 17, " Keuzemenu ", "");
+  draw_box(console, save, MENU_BOX, " Keuzemenu ", "");
   write_at(console, 3, 2, "1.   ZIZerizo bekijken");
   write_at(console, 3, 3, "2.   ZIZerizo informatie");
   write_at(console, 3, 4, "3.   ZIZerizo utilities");
@@ -70,9 +73,8 @@ void Program::main_menu() {
 }
 
 void Program::shut_down() {
-  console.set_window(1, 1, 80, 25);
-  console.set_foreground(7);
-  console.set_background(0);
+  console.set_window(WHOLE_SCREEN);
+  console.set_colours(LIGHT_GREY_ON_BLACK);
   console.clear_window();
   show_cursor(console);
 }

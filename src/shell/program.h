@@ -22,6 +22,11 @@ inline constexpr int AGE_LIMIT_MONTHS = 2;
 inline constexpr std::string_view LIST_PATTERN = "QLM??.LST";
 inline constexpr std::uint8_t SEARCH_ATTRIBUTES = 0x20;
 
+inline constexpr Rect ABOUT_BOX{25, 8, 54, 17};
+inline constexpr Rect MENU_BOX{20, 8, 60, 17};
+inline constexpr Rect ERROR_BOX{5, 10, 75, 15};
+inline constexpr Rect WARNING_BOX{26, 8, 54, 17};
+
 class Program {
  public:
   Program(ConsoleBackend& backend, const SystemClock& clock);
@@ -52,6 +57,7 @@ class Program {
  private:
   void draw_menu();
   void view_and_close();
+  void show_frame();
   void show_not_found_box(std::string_view what);
 
   const SystemClock& clock_;

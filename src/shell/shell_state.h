@@ -23,7 +23,7 @@ struct UnpackedTime {
 };
 
 struct SystemDate {
-  std::uint16_t year = 0, month = 0, day = 0, day_of_week = 0;
+  std::uint16_t year = 0, month = 0, day = 0;
 };
 
 struct ShellState {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "shell/error_stop.h"
+#include "frame/error_stop.h"
 #include "viewer/view_cursor.h"
 #include "viewer/viewer.h"
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstring>
 
-#include "shell/frame.h"
+#include "frame/frame.h"
 #include "viewer/text_scan.h"
 #include "viewer/view_cursor.h"
 #include "viewer/viewer.h"
@@ -76,9 +76,8 @@ std::int64_t top_showing_occurrence(const std::uint8_t* window, int count, std::
 
 void Viewer::search_entry() {
   vs_.match_end = upper_case(vs_.last_key) == 'F' ? vs_.top_offset : 0;
-  con_.set_background(7);
-  con_.set_foreground(0);
-  con_.set_window(1, 25, 80, 25);
+  con_.set_colours(BLACK_ON_LIGHT_GREY);
+  con_.set_window(HINT_ROW);
   con_.clear_window();
   con_.put_text(SEARCH_PROMPT);
   show_cursor(con_);
@@ -103,17 +102,17 @@ void Viewer::search_entry() {
     }
   } while (key != 13 && key != 27);
 
-  con_.set_window(1, 2, 80, 24);
+  con_.set_window(VIEW_AREA);
   vs_.search_length = static_cast<std::int16_t>(vs_.search_text.size());
   if (key == 13 && !vs_.search_text.empty()) find_text(vs_.search_text);
   hide_cursor(con_);
   vs_.last_key = 1;
-  show_hint_line(con_, 2, vs_.search_text);
-  if (vs_.search_text.empty()) show_hint_line(con_, 1, vs_.search_text);
+  show_hint_line(con_, HintKind::match_keys, vs_.search_text);
+  if (vs_.search_text.empty()) show_hint_line(con_, HintKind::viewer_keys, vs_.search_text);
 }
 
 void Viewer::find_text(std::string term) {
-  show_hint_line(con_, 3, vs_.search_text);
+  show_hint_line(con_, HintKind::searching, vs_.search_text);
   con_.flush();  // the hint line stands on the screen while the scan runs
   vs_.saved_top = vs_.top_offset;
   const int length = static_cast<int>(term.size());
@@ -124,7 +123,7 @@ void Viewer::find_text(std::string term) {
     if (found >= 0) {
       vs_.match_end = window + found + length;
       place_page_after_match();
-      show_hint_line(con_, 2, vs_.search_text);
+      show_hint_line(con_, HintKind::match_keys, vs_.search_text);
       return;
     }
     if (window_reaches_end(window)) break;
@@ -136,13 +135,13 @@ void Viewer::find_text(std::string term) {
 }
 
 void Viewer::fail_search() {
-  show_hint_line(con_, 2, vs_.search_text);
+  show_hint_line(con_, HintKind::match_keys, vs_.search_text);
   con_.start_tone(500);
   con_.pause_ms(100);
   con_.start_tone(100);
   con_.pause_ms(80);
   con_.stop_tone();
-  show_hint_line(con_, 1, vs_.search_text);
+  show_hint_line(con_, HintKind::viewer_keys, vs_.search_text);
   vs_.top_offset = vs_.saved_top;
   vs_.match_end = 0;
   vs_.search_text.clear();

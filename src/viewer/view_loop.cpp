@@ -1,9 +1,12 @@
+#include "frame/frame.h"
 #include "viewer/text_scan.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
 
 namespace {
+
+constexpr Rect HELP_BOX{20, 6, 60, 20};
 
 enum class Action { none, page_up, page_down, line_up, line_down, home, end, help };
 
@@ -67,7 +70,7 @@ void Viewer::view_loop() {
 }
 
 void Viewer::show_position() {
-  con_.set_window(67, 25, 80, 25);
+  con_.set_window(POSITION_FIELD);
   con_.set_foreground(0);
   con_.set_background(7);
   // An empty document has no position to divide by: it reads 0%.
@@ -76,11 +79,11 @@ void Viewer::show_position() {
   con_.put_text("Positie: ");
   con_.put_fixed(value, 3, 0);
   con_.put_char('%');
-  con_.set_window(1, 2, 80, 24);
+  con_.set_window(VIEW_AREA);
 }
 
 void Viewer::show_help() {
-  draw_box(con_, save_, 20, 6, 60, 20, " HELP ", " Toets=Terug ");
+  draw_box(con_, save_, HELP_BOX, " HELP ", " Toets=Terug ");
   write_at(con_, 3, 2, "'Z'     : Tekst zoeken vanaf begin");
   write_at(con_, 3, 3, "'F'     : Tekst zoeken vanaf cursor");
   write_at(con_, 3, 5, "HOME    : Begin van de lijst");

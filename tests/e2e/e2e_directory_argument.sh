@@ -5,7 +5,7 @@
 # argument leaves the terminal as it was: two lines on standard error, no
 # screen drawn, exit code 2.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
-SOURCE_DIR=${2:-}
+SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PROGRAM=$QLM_BIN
 
 # with_arguments ARG...: the runs that follow start the program with ARGs,
@@ -61,22 +61,20 @@ keys Escape
 expect_exit 0
 expect_terminal_restored
 
-if [[ -d $SOURCE_DIR/demo ]]; then
-  # QLM.DOC, not the list: the list's age, and so a warning, depends on
-  # when the tree was checked out.
-  step "qlmview demo in the source tree: the demo's side document"
-  with_arguments demo
-  start_qlmview "$SOURCE_DIR"
-  expect_menu
-  keys 2
-  expect_text " Bestand: QLM.DOC  ("
-  expect_row 2 "ZIZerizo informatie"
-  keys Escape
-  expect_menu
-  keys Escape
-  expect_exit 0
-  expect_terminal_restored
-fi
+# QLM.DOC, not the list: the list's age, and so a warning, depends on
+# when the tree was checked out.
+step "qlmview demo in the source tree: the demo's side document"
+with_arguments demo
+start_qlmview "$SOURCE_DIR"
+expect_menu
+keys 2
+expect_text " Bestand: QLM.DOC  ("
+expect_row 2 "ZIZerizo informatie"
+keys Escape
+expect_menu
+keys Escape
+expect_exit 0
+expect_terminal_restored
 
 step "a file for a directory: two lines on standard error, nothing drawn"
 with_arguments QLM01.LST

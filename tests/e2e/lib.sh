@@ -9,16 +9,16 @@
 #
 # A test script starts with
 #     source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
-# and is run as  bash SCRIPT PATH_TO_QLMVIEW SOURCE_DIR.
+# and is run as  bash SCRIPT PATH_TO_QLMVIEW.
 
 set -u
 set -o pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
-  echo "usage: bash ${0##*/} PATH_TO_QLMVIEW [SOURCE_DIR]" >&2
+  echo "usage: bash ${0##*/} PATH_TO_QLMVIEW" >&2
   exit 2
 fi
-QLM_BIN=$(realpath "$1")   # SOURCE_DIR, the second argument, is not needed
+QLM_BIN=$(realpath "$1")
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 
 # The tests may run with standard input closed (CI); tmux and the tools below

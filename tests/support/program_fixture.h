@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "console/scripted_backend.h"
 #include "shell/program.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 #include "support/temp_directory.h"
 
 namespace qlm::test {
 
 class FixedClock : public SystemClock {
  public:
-  SystemDate date{1995, 3, 15, 3};
+  SystemDate date{1995, 3, 15};
   SystemDate get_date() const override { return date; }
 };
 

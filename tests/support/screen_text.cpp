@@ -20,7 +20,7 @@ std::string row_colours(const CellScreen& screen, int row, int from, int to) {
   std::string out;
   for (int x = from; x <= to; ++x) {
     const std::uint8_t attr = screen.read_cell(x, row).attr;
-    out += attr == 0x07 ? '.' : attr == 0x70 ? '#' : '?';
+    out += attr == LIGHT_GREY_ON_BLACK.attribute() ? '.' : attr == BLACK_ON_LIGHT_GREY.attribute() ? '#' : '?';
   }
   return out;
 }

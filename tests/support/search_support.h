@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "console/scripted_backend.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 #include "viewer/viewer.h"
 
 namespace qlm::test {

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/scripted_backend.h"
+#include "frame/frame.h"
 #include "support/screen_text.h"
+#include "support/scripted_backend.h"
 #include "support/temp_directory.h"
 #include "viewer/viewer.h"
 
@@ -30,7 +31,7 @@ class ViewerFixture : public ::testing::Test {
     ASSERT_EQ(state.view_file.length(size), 0);
     state.file_size = size;
     state.match_end = 0;
-    console.set_window(1, 2, 80, 24);
+    console.set_window(VIEW_AREA);
   }
   // Shows the page at an offset, as the key loop does at its start.
   void show_page_at(std::int64_t offset) {

@@ -1,4 +1,4 @@
-#include "shell/error_stop.h"
+#include "frame/error_stop.h"
 
 #include <cerrno>
 #include <cstdio>
