@@ -12,10 +12,12 @@ namespace qlm {
 
 namespace {
 
-// Room for a block and the bytes carried over in front of it. Untouched
-// pages of it cost no memory, so a short document keeps the peak low.
-constexpr int CARRY_MAX = 16;
-alignas(64) std::array<std::uint8_t, SCAN_BLOCK_SIZE + CARRY_MAX> g_block;
+// Room for the bytes carried over from the block before, then the block. The
+// reads go to an address aligned as the page cache's own pages are, so that
+// the kernel copies them at full speed. Untouched pages of it cost no
+// memory, so a short document keeps the peak low.
+constexpr int CARRY_MAX = 64;
+alignas(4096) std::array<std::uint8_t, CARRY_MAX + SCAN_BLOCK_SIZE> g_block;
 
 // Tells the system that the file is read straight through, so it reads
 // ahead far enough, and back to the ordinary way when the scan ends.
@@ -40,26 +42,25 @@ ScanResult scan_document(DocumentFile& file, std::string_view term, std::int64_t
   if (const int error = file.seek(from)) return ScanResult{-1, ScanStep::seek, error};
   const SequentialReading sequential(file.descriptor());
 
-  // The block holds `carried` bytes from before `next` (the last length - 1
-  // of the block before, so that an occurrence across the two is found),
-  // then the bytes read from `next` on.
-  std::uint8_t* const block = g_block.data();
+  // The bytes from `next` on are read to `block`; the `carried` bytes before
+  // them are the last length - 1 of the block before, so that an occurrence
+  // across the two is found.
+  std::uint8_t* const block = g_block.data() + CARRY_MAX;
   std::int64_t next = from;
   int carried = 0;
   while (next < end) {
     watcher.reached(next);
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(SCAN_BLOCK_SIZE, end - next));
     std::size_t delivered = 0;
-    if (const int error = file.read(block + carried, wanted, delivered)) {
-      return ScanResult{-1, ScanStep::read, error};
-    }
+    if (const int error = file.read(block, wanted, delivered)) return ScanResult{-1, ScanStep::read, error};
     const int count = carried + static_cast<int>(delivered);
-    const int found = find_term(block, count, term);
+    const int found = find_term(block - carried, count, term);
     if (found >= 0) return ScanResult{next - carried + found, ScanStep::none, 0};
     if (delivered < wanted) break;  // the file was cut short while viewed
     next += static_cast<std::int64_t>(delivered);
-    carried = std::min(count, length - 1);
-    std::memmove(block, block + count - carried, static_cast<std::size_t>(carried));
+    const int kept = std::min(count, length - 1);
+    std::memmove(block - kept, block - carried + count - kept, static_cast<std::size_t>(kept));
+    carried = kept;
   }
   return result;
 }
