@@ -144,15 +144,15 @@ cat "$BIG" >/dev/null
 # ---------------------------------------------------------------------------
 # Timing of commands: wall, and CPU (user + system) from the shell's `time`.
 
-# time_once NAME COMMAND...: runs COMMAND once; appends its times to
-# WALL_<NAME> and CPU_<NAME> (space-separated seconds). The output goes to a
-# file: with its standard output on /dev/null, GNU grep stops at the first
-# match instead of counting them all.
+# time_once NAME OUTPUT COMMAND...: runs COMMAND once with its standard
+# output to OUTPUT; appends its times to WALL_<NAME> and CPU_<NAME>
+# (space-separated seconds). grep's count goes to a file: with its standard
+# output on /dev/null, GNU grep stops at the first match instead of counting.
 time_once() {
-  local name=$1 out wall user system cpu walls cpus
-  shift
+  local name=$1 output=$2 out wall user system cpu walls cpus
+  shift 2
   # grep -c exits with 1 when it counts nothing; only the time counts here.
-  out=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >"$WORK/output" || true; } 2>&1 )
+  out=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >"$output" || true; } 2>&1 )
   read -r wall user system <<<"$out"
   cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
   walls="WALL_$name" cpus="CPU_$name"
@@ -279,12 +279,12 @@ cat "$BIG" >/dev/null
 open_list "$WORK/big"
 TRIPS=""
 for _ in $(seq "$RUNS"); do
-  time_once cat cat "$BIG"
-  time_once read_loop "$WORK/read_loop" "$BIG"
+  time_once cat /dev/null cat "$BIG"
+  time_once read_loop /dev/null "$WORK/read_loop" "$BIG"
   for entry in "${SEARCHES[@]}"; do
     IFS='|' read -r term where <<<"$entry"
     k=$(key_of "$term")
-    time_once "grep_$k" env LC_ALL=C grep -c -F -i -- "$term" "$BIG"
+    time_once "grep_$k" "$WORK/count" env LC_ALL=C grep -c -F -i -- "$term" "$BIG"
     search "$term" "$where"
     w="WALL_qlm_$k" c="CPU_qlm_$k"
     printf -v "$w" '%s' "${!w:-}$SEARCH_WALL "
