@@ -48,6 +48,7 @@ SEARCHES=(
   "$TERM_NEAR_END|end"   # 9 characters, rare first and last letters
   "$TERM_ABSENT|absent"  # 6 characters of the commonest letters
   "QUIZVRAAG|absent"  # 9 characters, rarest first letter
+  "XQ|absent"         # 2 characters, both rare: where grep is at its fastest
 )
 TIMEOUT=${TIMEOUT:-300}
 
