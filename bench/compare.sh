@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# compare.sh: qlmview side by side with grep, a plain read loop and GNU less,
+# compare.sh: qlmview side by side with grep, cat and a plain read loop (and GNU
+# less, with WITH_LESS=1),
 # on lists made for the run; everything it makes is removed at the end.
 #
 #   bash bench/compare.sh
