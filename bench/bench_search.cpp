@@ -1,5 +1,6 @@
-// The search: find_term over one window in memory, and find_text over lists
-// of 1 MiB to 1 GiB, next to the plain reads that bound it.
+// The search: find_term over blocks in memory, as the scan reads them, on
+// each vector path, and find_text over lists of 1 MiB to 1 GiB, next to the
+// plain reads that bound it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "bench_registry.h"
 #include "list_text.h"
 #include "scratch_file.h"
+#include "viewer/document_scan.h"
 #include "viewer/text_scan.h"
 #include "viewer_bench.h"
 
@@ -32,27 +34,31 @@ constexpr std::array<TermCase, 3> ABSENT_TERMS = {{
     {"absent_all_common_bytes", "E E E"},
 }};
 
-// find_term over windows of a 1 MiB text, each first copied into a buffer of
-// 4096 bytes as read() fills the viewer's window, so that the scan meets the
-// data where it does in the program and a fresh window every time (one
-// window scanned again and again would teach the branch predictor its
-// candidates). "copy_only" is the copying alone, to subtract.
-void find_term_in_windows(benchmark::State& state, std::string_view term, bool scan) {
+// find_term over blocks of a 4 MiB text, each first copied into a buffer of
+// the scan's block size as read() fills it, so that the scan meets the data
+// where it does in the program and a fresh block every time (one block
+// scanned again and again would teach the branch predictor its candidates).
+// "copy_only" is the copying alone, to subtract.
+void find_term_in_blocks(benchmark::State& state, ScanVectors vectors, std::string_view term, bool scan) {
+  if (!processor_has(vectors)) {
+    state.SkipWithError("the processor lacks these vector instructions");
+    return;
+  }
   std::string text;
-  ListText(42).append_exact(text, 1 << 20);
-  static std::array<std::uint8_t, READ_WINDOW_SIZE> window;
+  ListText(42).append_exact(text, 4 << 20);
+  alignas(4096) static std::array<std::uint8_t, SCAN_BLOCK_SIZE> block;
   std::size_t offset = 0;
   for (auto _ : state) {
-    std::memcpy(window.data(), text.data() + offset, window.size());
-    offset = offset + 2 * window.size() - 7 <= text.size() ? offset + window.size() - 7 : 0;
+    std::memcpy(block.data(), text.data() + offset, block.size());
+    offset = offset + 2 * block.size() - 9 <= text.size() ? offset + block.size() - 9 : 0;
     benchmark::ClobberMemory();
     if (scan) {
-      int found = find_term(window.data(), READ_WINDOW_SIZE, term);
+      int found = find_term_with(vectors, block.data(), SCAN_BLOCK_SIZE, term);
       benchmark::DoNotOptimize(found);
       if (found >= 0) state.SkipWithError("the term is in the text");
     }
   }
-  state.SetBytesProcessed(state.iterations() * READ_WINDOW_SIZE);
+  state.SetBytesProcessed(state.iterations() * SCAN_BLOCK_SIZE);
 }
 
 // One list at a time: the largest is 1 GiB, and each size's benchmarks run
@@ -85,17 +91,17 @@ void find_text(benchmark::State& state, std::int64_t size, std::string_view term
   state.SetBytesProcessed(state.iterations() * size);
 }
 
-// The yardsticks: read() alone, and the viewer's own lseek() and read() per
-// window without the scan.
-void read_loop(benchmark::State& state, std::int64_t size, bool seek) {
+// The yardsticks: read() alone of the scan's blocks (as cat reads) and of
+// 4096-byte windows, and lseek() and read() per window as paging reads.
+void read_loop(benchmark::State& state, std::int64_t size, std::size_t block_size, bool seek) {
   const int fd = list_of_size(size).descriptor();
-  static std::array<unsigned char, READ_WINDOW_SIZE> block;
+  alignas(4096) static std::array<unsigned char, SCAN_BLOCK_SIZE> block;
   for (auto _ : state) {
     if (::lseek(fd, 0, SEEK_SET) != 0) state.SkipWithError("lseek");
     std::int64_t offset = 0;
     for (;;) {
       if (seek) ::lseek(fd, offset, SEEK_SET);
-      const ssize_t got = ::read(fd, block.data(), block.size());
+      const ssize_t got = ::read(fd, block.data(), block_size);
       if (got <= 0) break;
       offset += got;
     }
@@ -114,11 +120,15 @@ std::string size_suffix(std::int64_t size) {
 }  // namespace
 
 void register_search_benchmarks() {
-  benchmark::RegisterBenchmark("find_term/4KiB_window/copy_only", find_term_in_windows, "", false);
-  for (const TermCase& c : ABSENT_TERMS) {
-    std::string name = "find_term/4KiB_window/";
-    name += c.name;
-    benchmark::RegisterBenchmark(name.c_str(), find_term_in_windows, c.term, true);
+  benchmark::RegisterBenchmark("find_term/128KiB_block/copy_only", find_term_in_blocks, ScanVectors::portable, "",
+                               false);
+  for (const ScanVectors vectors : {ScanVectors::portable, ScanVectors::avx2}) {
+    for (const TermCase& c : ABSENT_TERMS) {
+      std::string name = "find_term/128KiB_block/";
+      name += vectors == ScanVectors::avx2 ? "avx2/" : "portable/";
+      name += c.name;
+      benchmark::RegisterBenchmark(name.c_str(), find_term_in_blocks, vectors, c.term, true);
+    }
   }
   for (const std::int64_t size : {std::int64_t{1} << 20, std::int64_t{16} << 20, std::int64_t{256} << 20,
                                   std::int64_t{1} << 30}) {
@@ -126,8 +136,9 @@ void register_search_benchmarks() {
     const auto add = [&](const std::string& name, auto&&... args) {
       benchmark::RegisterBenchmark((name + tail).c_str(), args...)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
-    add("read_loop", read_loop, size, false);
-    add("lseek_read_loop", read_loop, size, true);
+    add("read_loop/128KiB", read_loop, size, SCAN_BLOCK_SIZE, false);
+    add("read_loop/4KiB", read_loop, size, READ_WINDOW_SIZE, false);
+    add("lseek_read_loop/4KiB", read_loop, size, READ_WINDOW_SIZE, true);
     add("find_text/term_near_end", find_text, size, PLACED_TERM, true);
     add("find_text/absent_common_first_letter", find_text, size, ABSENT_TERM, false);
     add("find_text/absent_all_common_bytes", find_text, size, ABSENT_TERMS[2].term, false);

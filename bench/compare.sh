@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# compare.sh: qlmview side by side with grep, a plain read loop and GNU less,
+# compare.sh: qlmview side by side with grep, cat and a plain read loop (and GNU
+# less, with WITH_LESS=1),
 # on lists made for the run; everything it makes is removed at the end.
 #
 #   bash bench/compare.sh
 #
 # What it measures, each in the same run and with the page cache warm:
-#   1. A search (Z, term, ENTER) for a term near the end of a 1 GiB list, and
-#      for an absent term that begins with the list's commonest letter,
-#      against `LC_ALL=C grep -c -F -i TERM` and a loop of 4096-byte reads.
+#   1. A search (Z, term, ENTER) for every term of a table (near the start,
+#      in the middle, near the end and absent; 1 to 10 characters, rare and
+#      common first and last letters, blanks) in a 1 GiB list, as wall time
+#      from ENTER until the program has drawn the result and waits again,
+#      side by side with `LC_ALL=C grep -c -F -i TERM` and `cat` on the same
+#      file: the runs of the three alternate, so that a change of the
+#      machine's load falls on all of them alike.
 #   2. Peak memory (VmHWM) of qlmview on the 1 GiB list, on a sparse 5 GiB one
-#      and on a 1 KiB one, after searching and paging, and of `less -i` on the
-#      1 GiB list after G, g and a search.
+#      and on a 1 KiB one, after searching and paging (and of `less -i` on
+#      the 1 GiB list after G, g and a search, with WITH_LESS=1).
 #   3. CPU time per paging key on the 5 GiB list (the benchmark binary
 #      qlm_bench times the same keys more finely).
 #   4. Bytes written to the terminal for one PgDn, Down and Up.
@@ -19,7 +24,8 @@
 # with the README's command when missing), QLMVIEW (the binary, instead),
 # RUNS (repetitions, default 5; the best and the median are shown), SIZE
 # (default 1G), MAX_LOAD (when set, waits until the 1-minute load average is
-# below it before measuring), KEEP=1 keeps the work directory.
+# below it before measuring), WITH_LESS=1 (also GNU less, whose search of the
+# list takes half a minute), KEEP=1 keeps the work directory.
 set -euo pipefail
 exec </dev/null
 
@@ -29,11 +35,25 @@ QLMVIEW_GIVEN=${QLMVIEW:-}
 QLMVIEW=$(realpath -m "${QLMVIEW:-$BUILD/qlmview}")
 RUNS=${RUNS:-5}
 SIZE=${SIZE:-1G}
-TERM_NEAR_END=ZEBRAVINK   # bench/list_text.h: PLACED_TERM
-TERM_ABSENT=EENNEE        # bench/list_text.h: ABSENT_TERM
+TERM_NEAR_END=ZEBRAQUUX
+TERM_ABSENT=EENNEE        # bench/list_text.h: ABSENT_TERM: the commonest letter first
+# The terms searched for, and where make_list puts them: at a per mille of the
+# list, "end" (the sixth line from the end) or "absent". The made-up text
+# holds none of them, nor any q, elsewhere (the script checks).
+SEARCHES=(
+  "ONWEERSBUI|10"     # 10 characters, near the start
+  "KWE|250"           # 3 characters, rare first letter, commonest last
+  "Q|500"             # 1 character, the rarest, in the middle
+  "DE ZEEHOND|600"    # 10 characters with a blank, common first and last
+  "EQ|750"            # 2 characters, commonest first letter, rarest last
+  "$TERM_NEAR_END|end"   # 9 characters, rare first and last letters
+  "$TERM_ABSENT|absent"  # 6 characters of the commonest letters
+  "QUIZVRAAG|absent"  # 9 characters, rarest first letter
+  "XQ|absent"         # 2 characters, both rare: where grep is at its fastest
+)
 TIMEOUT=${TIMEOUT:-300}
 
-for tool in tmux grep less strace awk "${CXX:-c++}"; do
+for tool in tmux grep strace awk "${CXX:-c++}"; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is needed" >&2; exit 2; }
 done
 
@@ -71,6 +91,7 @@ fi
 [[ -x $QLMVIEW ]] || die "no qlmview at $QLMVIEW"
 "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/make_list" "$SOURCE/bench/make_list.cpp" "$SOURCE/bench/list_text.cpp"
 "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/read_loop" "$SOURCE/bench/read_loop.cpp"
+"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/key_timer" "$SOURCE/bench/key_timer.cpp"
 
 wait_for_quiet_machine() {
   [[ -n ${MAX_LOAD:-} ]] || return 0
@@ -89,7 +110,12 @@ wait_for_quiet_machine() {
 mkdir -p "$WORK/big" "$WORK/small" "$WORK/short" "$WORK/lines" "$SPARSE_WORK/huge"
 BIG=$WORK/big/QLM01.LST
 say "== making a $SIZE list of CR LF lines (term $TERM_NEAR_END near its end)"
-"$WORK/make_list" "$SIZE" "$BIG" "$TERM_NEAR_END"
+PLACED=()
+for entry in "${SEARCHES[@]}"; do
+  IFS='|' read -r term where <<<"$entry"
+  [[ $where == end || $where == absent ]] || PLACED+=("$term@$where")
+done
+"$WORK/make_list" "$SIZE" "$BIG" "$TERM_NEAR_END" "${PLACED[@]}"
 "$WORK/make_list" 1K "$WORK/small/QLM01.LST" "$TERM_NEAR_END"
 "$WORK/make_list" 256K "$WORK/lines/QLM01.LST"
 "$WORK/make_list" --sparse 5G "$SPARSE_WORK/huge/QLM01.LST" "$TERM_NEAR_END"
@@ -97,6 +123,20 @@ awk 'BEGIN { for (i = 1; i <= 600; i++) printf "Regel %04d %s\r\n", i, substr("a
   >"$WORK/short/QLM01.LST"
 COMMONEST=$("$WORK/make_list" --commonest "$BIG")
 [[ $TERM_ABSENT == "$COMMONEST"* ]] || die "the commonest letter is $COMMONEST, not the first of $TERM_ABSENT"
+# Where each term first stands (per cent of the list), as grep finds it:
+# what make_list placed, and nothing before it.
+declare -A FIRST_AT=()
+for entry in "${SEARCHES[@]}"; do
+  IFS='|' read -r term where <<<"$entry"
+  at=$(LC_ALL=C grep -b -o -F -i -m 1 -- "$term" "$BIG" | head -1 | cut -d: -f1 || true)
+  if [[ $where == absent ]]; then
+    [[ -z $at ]] || die "$term is in the list"
+    FIRST_AT[$term]="-"
+  else
+    [[ -n $at ]] || die "$term is not in the list"
+    FIRST_AT[$term]=$(awk -v a="$at" -v n="$(stat -c %s "$BIG")" 'BEGIN { printf "%.1f%%", 100 * a / n }')
+  fi
+done
 
 wait_for_quiet_machine
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -106,36 +146,28 @@ cat "$BIG" >/dev/null
 # ---------------------------------------------------------------------------
 # Timing of commands: wall, and CPU (user + system) from the shell's `time`.
 
-# time_runs NAME COMMAND...: runs COMMAND RUNS times; records the times in
-# WALL_<NAME> and CPU_<NAME> (space-separated seconds).
-time_runs() {
-  local name=$1 out wall cpu
-  shift
-  local walls="" cpus=""
-  for _ in $(seq "$RUNS"); do
-    # grep -c exits with 1 when it counts nothing; only the time counts here.
-    out=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >/dev/null || true; } 2>&1 )
-    read -r wall user system <<<"$out"
-    cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
-    walls+="$wall " cpus+="$cpu "
-  done
-  printf -v "WALL_$name" '%s' "$walls"
-  printf -v "CPU_$name" '%s' "$cpus"
+# time_once NAME OUTPUT COMMAND...: runs COMMAND once with its standard
+# output to OUTPUT; appends its times to WALL_<NAME> and CPU_<NAME>
+# (space-separated seconds). grep's count goes to a file: with its standard
+# output on /dev/null, GNU grep stops at the first match instead of counting.
+time_once() {
+  local name=$1 output=$2 out wall user system cpu walls cpus
+  shift 2
+  # grep -c exits with 1 when it counts nothing; only the time counts here.
+  out=$( { TIMEFORMAT='%3R %3U %3S'; time "$@" >"$output" || true; } 2>&1 )
+  read -r wall user system <<<"$out"
+  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
+  walls="WALL_$name" cpus="CPU_$name"
+  printf -v "$walls" '%s' "${!walls:-}$wall "
+  printf -v "$cpus" '%s' "${!cpus:-}$cpu "
 }
+# A name for a term in variable names.
+key_of() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 # best / median of a list of numbers
 best() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | head -1; }
 median() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
-say "== grep and the read loop ($RUNS runs each)"
-[[ $(LC_ALL=C grep -c -F -i "$TERM_NEAR_END" "$BIG") == 1 ]] || die "$TERM_NEAR_END is not in the list once"
-[[ $(LC_ALL=C grep -c -F -i "$TERM_ABSENT" "$BIG" || true) == 0 ]] || die "$TERM_ABSENT is in the list"
-time_runs grep env LC_ALL=C grep -c -F -i "$TERM_NEAR_END" "$BIG"
-time_runs grep_absent env LC_ALL=C grep -c -F -i "$TERM_ABSENT" "$BIG"
-time_runs read_loop "$WORK/read_loop" "$BIG"
-time_runs seek_read_loop "$WORK/read_loop" --seek "$BIG"
-time_runs cat cat "$BIG"
 
 # ---------------------------------------------------------------------------
 # The program in tmux
@@ -198,35 +230,34 @@ open_list() {
   until_screen_has "Positie:"
 }
 
-# search TERM: Z, the term, then ENTER; the time runs from ENTER until row 25
-# shows the hint line of a finished search (after a failure it stands there
-# while the two tones sound). Sets SEARCH_CPU, SEARCH_WALL and SEARCH_TRIP
-# (seconds): the last is the round trip of one key through tmux (the echo of
-# the term's last letter), which SEARCH_WALL holds too.
+# search TERM [absent]: Z, the term, then ENTER, timed by key_timer from
+# just before ENTER is sent until the program has drawn the result and
+# sleeps again (after a failure, during its tones: the hint line of a
+# finished search then stands on row 25). Sets SEARCH_WALL and SEARCH_CPU,
+# and SEARCH_TRIP: the same for the term's last letter, which the program
+# only echoes, so mostly the key's way through tmux.
 search() {
-  local term=$1 t0 t1 c0 c1
+  local term=$1 times
   tmx send-keys -t qlm Z
   until_row 25 " Zoeken op tekstdeel:"
-  tmx send-keys -t qlm -l "${term%?}"
-  until_row 25 " Zoeken op tekstdeel: ${term%?}"
+  if ((${#term} > 1)); then
+    tmx send-keys -t qlm -l "${term%?}"
+    until_row 25 " Zoeken op tekstdeel: ${term%?}"
+  fi
   until_idle
-  t0=$EPOCHREALTIME
-  tmx send-keys -t qlm -l "${term: -1}"
+  times=$("$WORK/key_timer" "$PID" tmux -L "$SOCKET" -f /dev/null send-keys -t qlm -l "${term: -1}")
+  SEARCH_TRIP=${times%% *}
   until_row 25 " Zoeken op tekstdeel: $term"
-  t1=$EPOCHREALTIME
-  SEARCH_TRIP=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
   until_idle
-  c0=$(cpu_ns)
-  t0=$EPOCHREALTIME
-  tmx send-keys -t qlm Enter
+  times=$("$WORK/key_timer" "$PID" tmux -L "$SOCKET" -f /dev/null send-keys -t qlm Enter)
+  read -r SEARCH_WALL SEARCH_CPU <<<"$times"
   until_row 25 "$HINT_FOUND"
-  t1=$EPOCHREALTIME
-  # A failure beeps for 180 ms, asleep, then shows the first hint line.
-  [[ $term == "$TERM_NEAR_END" ]] || until_row 25 "$HINT_START"
+  if [[ ${2:-} == absent ]]; then
+    until_row 25 "$HINT_START"
+  else
+    screen | grep -qiF -- "$term" || die "the page does not show $term"
+  fi
   until_idle
-  c1=$(cpu_ns)
-  SEARCH_WALL=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
-  SEARCH_CPU=$(awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
 }
 
 # key NAME: one tmux key; echoes the program's CPU time for it in microseconds.
@@ -242,19 +273,28 @@ page_around() {
   for k in End PageUp PageUp Up Down PageDown Home; do key "$k" >/dev/null; done
 }
 
-say "== qlmview on the $SIZE list ($RUNS searches each)"
+say "== qlmview, grep -c -F -i and cat on the $SIZE list, alternating ($RUNS runs each)"
 wait_for_quiet_machine
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+cat "$BIG" >/dev/null
+cat "$BIG" >/dev/null
 open_list "$WORK/big"
-WALL_qlm="" CPU_qlm="" WALL_qlm_absent="" CPU_qlm_absent="" TRIPS=""
+TRIPS=""
 for _ in $(seq "$RUNS"); do
-  search "$TERM_NEAR_END"
-  screen | grep -qi "zebravink" || die "the page does not show $TERM_NEAR_END"
-  WALL_qlm+="$SEARCH_WALL " CPU_qlm+="$SEARCH_CPU " TRIPS+="$SEARCH_TRIP "
+  time_once cat /dev/null cat "$BIG"
+  time_once read_loop /dev/null "$WORK/read_loop" "$BIG"
+  for entry in "${SEARCHES[@]}"; do
+    IFS='|' read -r term where <<<"$entry"
+    k=$(key_of "$term")
+    time_once "grep_$k" "$WORK/count" env LC_ALL=C grep -c -F -i -- "$term" "$BIG"
+    search "$term" "$where"
+    w="WALL_qlm_$k" c="CPU_qlm_$k"
+    printf -v "$w" '%s' "${!w:-}$SEARCH_WALL "
+    printf -v "$c" '%s' "${!c:-}$SEARCH_CPU "
+    TRIPS+="$SEARCH_TRIP "
+  done
 done
-for _ in $(seq "$RUNS"); do
-  search "$TERM_ABSENT"
-  WALL_qlm_absent+="$SEARCH_WALL " CPU_qlm_absent+="$SEARCH_CPU " TRIPS+="$SEARCH_TRIP "
-done
+LOAD_DURING=$(cut -d' ' -f1-3 /proc/loadavg)
 page_around
 HWM_BIG=$(vm_hwm) ANON_BIG=$(rss_anon)
 
@@ -274,19 +314,22 @@ search "$TERM_NEAR_END"
 page_around
 HWM_SMALL=$(vm_hwm) ANON_SMALL=$(rss_anon)
 
-say "== less -i on the $SIZE list (G, g, /$TERM_NEAR_END)"
-start_in "$WORK/big" less -i QLM01.LST
-until_row 1 "MUZIE499"        # the list's first line
-tmx send-keys -t qlm G
-until_screen_has "(END)"
-tmx send-keys -t qlm g
-until_row 1 "MUZIE499"
-t0=$EPOCHREALTIME
-tmx send-keys -t qlm "/zebravink" Enter
-# less puts the line of the match at the top of the screen.
-until_row 1 "VOGELS12"
-LESS_SEARCH=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-HWM_LESS=$(vm_hwm) ANON_LESS=$(rss_anon)
+if [[ ${WITH_LESS:-0} == 1 ]]; then
+  command -v less >/dev/null || die "less is needed for WITH_LESS=1"
+  say "== less -i on the $SIZE list (G, g, /$TERM_NEAR_END)"
+  start_in "$WORK/big" less -i QLM01.LST
+  until_row 1 "MUZIE499"        # the list's first line
+  tmx send-keys -t qlm G
+  until_screen_has "(END)"
+  tmx send-keys -t qlm g
+  until_row 1 "MUZIE499"
+  t0=$EPOCHREALTIME
+  tmx send-keys -t qlm "/${TERM_NEAR_END,,}" Enter
+  # less puts the line of the match at the top of the screen.
+  until_row 1 "VOGELS12"
+  LESS_SEARCH=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+  HWM_LESS=$(vm_hwm) ANON_LESS=$(rss_anon)
+fi
 
 # ---------------------------------------------------------------------------
 # Bytes to the terminal, counted from the write calls to it (strace).
@@ -328,47 +371,55 @@ line() { printf '  %-44s %8s %8s %8s %8s\n' "$@"; }
 
 say ""
 say "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), kernel $(uname -r)"
-say "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); load average before: $LOAD_BEFORE, after: $LOAD_AFTER"
+say "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); load average before: $LOAD_BEFORE, after the searches: $LOAD_DURING, at the end: $LOAD_AFTER"
 say "qlmview: $QLMVIEW; list: $(stat -c %s "$BIG") bytes, $(wc -l <"$BIG") lines; runs: $RUNS"
 say ""
-say "Search, $SIZE list, cache warm (seconds; best and median of $RUNS)"
-line "" "cpu" "cpu med" "wall" "wall med"
-for n in cat read_loop seek_read_loop grep grep_absent qlm qlm_absent; do
-  w="WALL_$n" c="CPU_$n"
-  case $n in
-    cat) label="cat" ;;
-    read_loop) label="4096-byte read loop" ;;
-    seek_read_loop) label="lseek + 4096-byte read loop" ;;
-    grep) label="LC_ALL=C grep -c -F -i $TERM_NEAR_END" ;;
-    grep_absent) label="LC_ALL=C grep -c -F -i $TERM_ABSENT" ;;
-    qlm) label="qlmview: Z $TERM_NEAR_END ENTER" ;;
-    qlm_absent) label="qlmview: Z $TERM_ABSENT ENTER (absent)" ;;
-  esac
-  line "$label" "$(best "${!c}")" "$(median "${!c}")" "$(best "${!w}")" "$(median "${!w}")"
+say "Search, $SIZE list, cache warm: wall seconds, best and median of $RUNS alternating runs"
+say "(qlmview: from just before tmux send-keys ENTER until it has drawn the result and waits;"
+say " its CPU time, user + system, from /proc/PID/schedstat, in brackets)"
+printf '  %-12s %4s %7s  %6s %6s  %14s %14s  %6s %6s\n' "term" "len" "at" "grep" "(med)" "qlmview" "(med)" "ratio" "(med)"
+RATIOS="" RATIOS_MED=""
+ALL_MET=1
+for entry in "${SEARCHES[@]}"; do
+  IFS='|' read -r term where <<<"$entry"
+  k=$(key_of "$term")
+  gw="WALL_grep_$k" qw="WALL_qlm_$k" qc="CPU_qlm_$k"
+  g=$(best "${!gw}") gm=$(median "${!gw}") q=$(best "${!qw}") qm=$(median "${!qw}")
+  r=$(ratio "$q" "$g") rm=$(ratio "$qm" "$gm")
+  RATIOS+="$r " RATIOS_MED+="$rm "
+  [[ $(verdict "$r" 1.0) == met && $(verdict "$rm" 1.0) == met ]] || ALL_MET=0
+  printf '  %-12s %4s %7s  %6.3f %6.3f  %6.3f (%5.3f) %6.3f (%5.3f)  %6s %6s\n' "\"$term\"" "${#term}" "${FIRST_AT[$term]}" \
+    "$g" "$gm" "$q" "$(best "${!qc}")" "$qm" "$(median "${!qc}")" "$r" "$rm"
 done
-TRIP=$(median "$TRIPS")
-say "  (qlmview's cpu is its own CPU time from ENTER to the result, from /proc/PID/schedstat;"
-say "   its wall time runs from tmux send-keys to the result polled from the pane, and holds"
-say "   one round trip of a key through tmux, $TRIP s by the median of $((2 * RUNS)) echoes)"
+printf '  %-24s  %6.3f %6.3f\n' "cat" "$(best "$WALL_cat")" "$(median "$WALL_cat")"
+printf '  %-24s  %6.3f %6.3f\n' "4096-byte read loop" "$(best "$WALL_read_loop")" "$(median "$WALL_read_loop")"
+say "  (\"at\": where the term first stands in the list; ratio: qlmview / grep, of the best"
+say "   and of the medians; the key's own way through tmux, which qlmview's times hold, is"
+say "   $(median "$TRIPS") s by the median of the term's last letters, timed the same way)"
 say ""
-# The WALL_ and CPU_ variables are set by time_runs through printf -v.
-# shellcheck disable=SC2154
-Q=$(best "$CPU_qlm") QA=$(best "$CPU_qlm_absent") G=$(best "$CPU_grep") GA=$(best "$CPU_grep_absent") R=$(best "$CPU_read_loop")
-QW=$(awk -v w="$(best "$WALL_qlm")" -v t="$TRIP" 'BEGIN { print w - t }')
-QAW=$(awk -v w="$(best "$WALL_qlm_absent")" -v t="$TRIP" 'BEGIN { print w - t }')
-# shellcheck disable=SC2154
-GW=$(best "$WALL_grep") RW=$(best "$WALL_read_loop") GAW=$(best "$WALL_grep_absent")
-say "Goal                                        ratio (cpu) ratio (wall - trip) limit  verdict (cpu)"
-printf '  %-42s %10s %18s %5s  %s\n' "term near end: qlmview / grep -i" "$(ratio "$Q" "$G")" "$(ratio "$QW" "$GW")" 1.0 "$(verdict "$(ratio "$Q" "$G")" 1.0)"
-printf '  %-42s %10s %18s %5s  %s\n' "term near end: qlmview / read loop" "$(ratio "$Q" "$R")" "$(ratio "$QW" "$RW")" 2.0 "$(verdict "$(ratio "$Q" "$R")" 2.0)"
-printf '  %-42s %10s %18s %5s  %s\n' "absent term: qlmview / grep -i (same term)" "$(ratio "$QA" "$GA")" "$(ratio "$QAW" "$GAW")" 1.5 "$(verdict "$(ratio "$QA" "$GA")" 1.5)"
+say "Goal                                                        figure (best) (median)  limit  verdict"
+printf '  %-58s %13s %8s  %5s  %s\n' "every term: qlmview / grep -c -F -i, the highest" "$(tr ' ' '\n' <<<"$RATIOS" | awk 'NF' | sort -g | tail -1)" \
+  "$(tr ' ' '\n' <<<"$RATIOS_MED" | awk 'NF' | sort -g | tail -1)" 1.0 "$( ((ALL_MET)) && echo met || echo "NOT met")"
+MR=$(median "$RATIOS") MRM=$(median "$RATIOS_MED")
+printf '  %-58s %13s %8s  %5s  %s\n' "median over the terms of qlmview / grep" "$MR" "$MRM" 0.7 \
+  "$([[ $(verdict "$MR" 0.7) == met && $(verdict "$MRM" 0.7) == met ]] && echo met || echo "NOT met")"
+for entry in "${SEARCHES[@]}"; do
+  IFS='|' read -r term where <<<"$entry"
+  [[ $where == absent ]] || continue
+  k=$(key_of "$term")
+  qw="WALL_qlm_$k"
+  r=$(ratio "$(best "${!qw}")" "$(best "$WALL_cat")") rm=$(ratio "$(median "${!qw}")" "$(median "$WALL_cat")")
+  printf '  %-58s %13s %8s  %5s  %s\n' "whole list, absent \"$term\": qlmview / cat" "$r" "$rm" 2.0 \
+    "$([[ $(verdict "$r" 2.0) == met && $(verdict "$rm" 2.0) == met ]] && echo met || echo "NOT met")"
+done
 say ""
 say "Peak memory (KiB): VmHWM, and RssAnon (private pages, no shared libraries) at that point"
 printf '  %-52s %7s %7s\n' "" VmHWM RssAnon
-printf '  %-52s %7s %7s\n' "qlmview, $SIZE list, $((2 * RUNS)) searches and paging" "$HWM_BIG" "$ANON_BIG"
+printf '  %-52s %7s %7s\n' "qlmview, $SIZE list, $((${#SEARCHES[@]} * RUNS)) searches and paging" "$HWM_BIG" "$ANON_BIG"
 printf '  %-52s %7s %7s\n' "qlmview, sparse 5 GiB list, search and paging" "$HWM_HUGE" "$ANON_HUGE"
 printf '  %-52s %7s %7s\n' "qlmview, 1 KiB list, search and paging" "$HWM_SMALL" "$ANON_SMALL"
-printf '  %-52s %7s %7s\n' "less -i, $SIZE list, G, g, /zebravink (search ${LESS_SEARCH} s)" "$HWM_LESS" "$ANON_LESS"
+[[ -z ${HWM_LESS:-} ]] ||
+  printf '  %-52s %7s %7s\n' "less -i, $SIZE list, G, g, /${TERM_NEAR_END,,} (search ${LESS_SEARCH} s)" "$HWM_LESS" "$ANON_LESS"
 say "  5 GiB minus 1 KiB: $((HWM_HUGE - HWM_SMALL)) KiB (limit 256): $(verdict "$((HWM_HUGE - HWM_SMALL))" 256)"
 say "  $SIZE minus 1 KiB: $((HWM_BIG - HWM_SMALL)) KiB (limit 256): $(verdict "$((HWM_BIG - HWM_SMALL))" 256)"
 say ""

@@ -10,8 +10,20 @@ namespace qlm::test {
 
 namespace {
 
-int find_in(std::string_view bytes, std::string_view term) {
-  return find_term(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), term);
+// Every vector path that this processor can run: each is checked by itself.
+std::vector<ScanVectors> vector_paths() {
+  std::vector<ScanVectors> paths;
+  for (const ScanVectors v : {ScanVectors::portable, ScanVectors::avx2}) {
+    if (processor_has(v)) paths.push_back(v);
+  }
+  return paths;
+}
+
+const char* name_of(ScanVectors vectors) { return vectors == ScanVectors::avx2 ? "avx2" : "portable"; }
+
+int find_in(ScanVectors vectors, std::string_view bytes, std::string_view term) {
+  return find_term_with(vectors, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                        term);
 }
 
 // The rule written out plainly: the first index whose bytes, put in upper
@@ -56,19 +68,25 @@ TEST(TextScan, FindsTheFirstOccurrenceWithoutRegardToCase) {
       {"accented byte matches only itself", "\x90\x82", "\x82", 1},
       {"a line end is an ordinary byte", "ab\r\nc", "B\r\nC", 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(find_in(c.bytes, c.term), c.expected) << c.name;
+  for (const ScanVectors path : vector_paths()) {
+    for (const auto& c : cases) EXPECT_EQ(find_in(path, c.bytes, c.term), c.expected) << name_of(path) << ": " << c.name;
+  }
 }
 
 TEST(TextScan, FindsAnOccurrenceAtAnyPlaceOfALongBlock) {
-  // Candidates are sifted in blocks: an occurrence at either side of a block
-  // edge, and a near miss with the right first and last byte before it.
-  for (const int at : {0, 1, 62, 63, 64, 65, 127, 128, 190, 197}) {
-    std::string bytes(200, '.');
-    bytes.replace(static_cast<std::size_t>(at), 3, "aBc");
-    if (at >= 4) bytes.replace(static_cast<std::size_t>(at - 4), 3, "AbC");
-    if (at >= 4) bytes[static_cast<std::size_t>(at - 3)] = 'x';
-    EXPECT_EQ(find_in(bytes, "ABC"), at) << "at " << at;
-    EXPECT_EQ(find_in(bytes.substr(0, static_cast<std::size_t>(at) + 2), "ABC"), -1) << "cut off at " << at;
+  // Candidates are sifted in blocks of 16, 32 and 64: an occurrence at every
+  // place of a few of them, and a near miss with the right first and last
+  // byte before it.
+  for (const ScanVectors path : vector_paths()) {
+    for (int at = 0; at <= 197; ++at) {
+      std::string bytes(200, '.');
+      bytes.replace(static_cast<std::size_t>(at), 3, "aBc");
+      if (at >= 4) bytes.replace(static_cast<std::size_t>(at - 4), 3, "AbC");
+      if (at >= 4) bytes[static_cast<std::size_t>(at - 3)] = 'x';
+      EXPECT_EQ(find_in(path, bytes, "ABC"), at) << name_of(path) << " at " << at;
+      EXPECT_EQ(find_in(path, bytes.substr(0, static_cast<std::size_t>(at) + 2), "ABC"), -1)
+          << name_of(path) << " cut off at " << at;
+    }
   }
 }
 
@@ -78,22 +96,24 @@ TEST(TextScan, AgreesWithThePlainRuleOnRandomBytes) {
   // the blocks get the term, in mixed case, at a random place.
   const std::uint8_t alphabet[] = {'a', 'A', 'b', 'B', 'c', 'C', ' ', 0x82, '[', '{', '.', '\n'};
   const std::uint8_t term_alphabet[] = {'A', 'B', 'C', ' ', 0x82, '[', '{'};
-  std::mt19937 random(20240611);
-  for (int round = 0; round < 20000; ++round) {
-    std::string term(1 + random() % 6, ' ');
-    for (auto& t : term) t = static_cast<char>(term_alphabet[random() % sizeof term_alphabet]);
-    std::vector<std::uint8_t> bytes(random() % 300);
-    for (auto& b : bytes) b = alphabet[random() % sizeof alphabet];
-    if (random() % 2 == 0 && bytes.size() >= term.size()) {
-      const std::size_t at = random() % (bytes.size() - term.size() + 1);
-      for (std::size_t j = 0; j < term.size(); ++j) {
-        const auto t = static_cast<std::uint8_t>(term[j]);
-        const bool lower = t >= 'A' && t <= 'Z' && random() % 2 == 0;
-        bytes[at + j] = lower ? static_cast<std::uint8_t>(t + 32) : t;
+  for (const ScanVectors path : vector_paths()) {
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 20000; ++round) {
+      std::string term(1 + random() % 10, ' ');
+      for (auto& t : term) t = static_cast<char>(term_alphabet[random() % sizeof term_alphabet]);
+      std::vector<std::uint8_t> bytes(random() % 400);
+      for (auto& b : bytes) b = alphabet[random() % sizeof alphabet];
+      if (random() % 2 == 0 && bytes.size() >= term.size()) {
+        const std::size_t at = random() % (bytes.size() - term.size() + 1);
+        for (std::size_t j = 0; j < term.size(); ++j) {
+          const auto t = static_cast<std::uint8_t>(term[j]);
+          const bool lower = t >= 'A' && t <= 'Z' && random() % 2 == 0;
+          bytes[at + j] = lower ? static_cast<std::uint8_t>(t + 32) : t;
+        }
       }
+      const int found = find_term_with(path, bytes.data(), static_cast<int>(bytes.size()), term);
+      ASSERT_EQ(found, naive_find(bytes, term)) << name_of(path) << ", round " << round;
     }
-    const int found = find_term(bytes.data(), static_cast<int>(bytes.size()), term);
-    ASSERT_EQ(found, naive_find(bytes, term)) << "round " << round;
   }
 }
 

@@ -3,6 +3,7 @@
 // user; the scripted backend implements it for tests.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,12 @@ class ConsoleBackend {
   virtual void stop_tone() = 0;
   // Forgets every key typed ahead (the break key does this).
   virtual void discard_typeahead() = 0;
+  // Milliseconds on a clock that never goes back, for long work that shows
+  // how far it has come.
+  virtual std::int64_t clock_ms() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  }
 
   // Set (to non-zero) when the break key is pressed. The console tests it
   // after each output operation and key read, without a call per byte.

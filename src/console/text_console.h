@@ -57,6 +57,7 @@ class TextConsole {
   void pause_ms(unsigned ms);
   void start_tone(unsigned hz);
   void stop_tone();
+  std::int64_t clock_ms() { return backend_.clock_ms(); }
 
   Cell read_cell(int x, int y) const { return screen_.read_cell(x, y); }
   void write_cell(int x, int y, Cell cell) { screen_.write_cell(x, y, cell); }

@@ -2,7 +2,10 @@
 #include <array>
 #include <cstring>
 
+#include "frame/error_stop.h"
 #include "frame/frame.h"
+#include "viewer/document_scan.h"
+#include "viewer/scan_progress.h"
 #include "viewer/text_scan.h"
 #include "viewer/view_cursor.h"
 #include "viewer/viewer.h"
@@ -115,21 +118,16 @@ void Viewer::find_text(std::string term) {
   show_hint_line(con_, HintKind::searching, vs_.search_text);
   con_.flush();  // the hint line stands on the screen while the scan runs
   vs_.saved_top = vs_.top_offset;
-  const int length = static_cast<int>(term.size());
-  std::int64_t window = vs_.match_end;
-  for (;;) {
-    load_window(window);
-    const int found = find_term(vs_.read_window.data(), vs_.bytes_read, term);
-    if (found >= 0) {
-      vs_.match_end = window + found + length;
-      place_page_after_match();
-      show_hint_line(con_, HintKind::match_keys, vs_.search_text);
-      return;
-    }
-    if (window_reaches_end(window)) break;
-    // The next window starts length - 1 bytes before the end of this one, so
-    // an occurrence across the boundary is found in it.
-    window += vs_.bytes_read - (length - 1);
+  ScanProgress progress(con_, vs_.file_size);
+  const ScanResult scan = scan_document(vs_.view_file, term, vs_.match_end, vs_.file_size, progress);
+  if (scan.failed != ScanStep::none) {
+    error_stop(con_, dos_error_number(scan.error), scan.failed == ScanStep::seek ? places::SEEK : places::READ);
+  }
+  if (scan.start >= 0) {
+    vs_.match_end = scan.start + static_cast<std::int64_t>(term.size());
+    place_page_after_match();
+    show_hint_line(con_, HintKind::match_keys, vs_.search_text);
+    return;
   }
   fail_search();
 }

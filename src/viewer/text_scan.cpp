@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace qlm {
@@ -179,12 +179,85 @@ int scan(const std::uint8_t* bytes, int count, std::string_view term, const Siev
   return -1;
 }
 
+#if defined(__x86_64__)
+// The same sieve with thirty-two bytes a vector, on processors that have
+// AVX2: the function alone is compiled for them, so that the program still
+// runs on one without.
+template <int Tests>
+__attribute__((target("avx2"))) int scan_avx2(const std::uint8_t* bytes, int count, std::string_view term,
+                                              const Sieve& sieve) {
+  __m256i mask[Tests], key[Tests];
+  int at[Tests];
+  for (int k = 0; k < Tests; ++k) {
+    at[k] = sieve.at[static_cast<std::size_t>(k)];
+    mask[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].mask));
+    key[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].key));
+  }
+  const auto sift32 = [&](int base) __attribute__((target("avx2"))) {
+    __m256i lanes = _mm256_setzero_si256();
+    for (int k = 0; k < Tests; ++k) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + base + at[k]));
+      const __m256i hit = _mm256_cmpeq_epi8(_mm256_or_si256(v, mask[k]), key[k]);
+      lanes = k == 0 ? hit : _mm256_and_si256(lanes, hit);
+    }
+    return lanes;
+  };
+  const int starts = count - static_cast<int>(term.size()) + 1;  // candidates 0 .. starts - 1
+  int base = 0;
+  for (; base + 64 <= starts; base += 64) {
+    const __m256i a = sift32(base);
+    const __m256i b = sift32(base + 32);
+    if (_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_or_si256(a, b))) continue;
+    const std::uint64_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(a)) |
+                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(b))) << 32;
+    for (std::uint64_t left = bits; left != 0; left &= left - 1) {
+      const int i = base + std::countr_zero(left);
+      if (matches_at(bytes + i, term)) return i;
+    }
+  }
+  for (; base + 32 <= starts; base += 32) {
+    const int found = first_match(bytes, base, static_cast<std::uint32_t>(_mm256_movemask_epi8(sift32(base))), term);
+    if (found >= 0) return found;
+  }
+  for (; base < starts; ++base) {
+    if (matches_at(bytes + base, term)) return base;
+  }
+  return -1;
+}
+#endif
+
 }  // namespace
 
-int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
+bool processor_has(ScanVectors vectors) {
+  switch (vectors) {
+    case ScanVectors::portable:
+      return true;
+    case ScanVectors::avx2:
+#if defined(__x86_64__)
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+int find_term_with(ScanVectors vectors, const std::uint8_t* bytes, int count, std::string_view term) {
   if (term.empty() || count < static_cast<int>(term.size())) return -1;
   const Sieve sieve = sieve_for(term);
+#if defined(__x86_64__)
+  if (vectors == ScanVectors::avx2) {
+    return sieve.count == 3 ? scan_avx2<3>(bytes, count, term, sieve) : scan_avx2<2>(bytes, count, term, sieve);
+  }
+#else
+  (void)vectors;
+#endif
   return sieve.count == 3 ? scan<3>(bytes, count, term, sieve) : scan<2>(bytes, count, term, sieve);
+}
+
+int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
+  static const ScanVectors widest = processor_has(ScanVectors::avx2) ? ScanVectors::avx2 : ScanVectors::portable;
+  return find_term_with(widest, bytes, count, term);
 }
 
 }  // namespace qlm

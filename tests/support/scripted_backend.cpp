@@ -17,6 +17,7 @@ int ScriptedBackend::count(std::string_view event) const {
 void ScriptedBackend::present(const CellScreen& screen) {
   ++presents;
   shown = screen;
+  if (after_each_present) after_each_present(screen);
 }
 
 std::optional<Key> ScriptedBackend::wait_key() {

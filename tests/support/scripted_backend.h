@@ -39,6 +39,13 @@ class ScriptedBackend : public ConsoleBackend {
   // Called before each key is taken, so a test can look at the program
   // between two keys.
   std::function<void()> before_each_key;
+  // Called after each present, with the screen it showed.
+  std::function<void(const CellScreen&)> after_each_present;
+
+  // The clock stands at clock_now_ms and moves on by clock_step_ms each time
+  // it is read, so that a test can make any piece of work take long.
+  std::int64_t clock_now_ms = 0;
+  std::int64_t clock_step_ms = 0;
 
   std::size_t keys_left() const { return script_.size(); }
   int count(std::string_view event) const;
@@ -50,6 +57,11 @@ class ScriptedBackend : public ConsoleBackend {
   void start_tone(unsigned hz) override { events.push_back("tone " + std::to_string(hz)); }
   void stop_tone() override { events.push_back("tone off"); }
   void discard_typeahead() override { script_.clear(); }
+  std::int64_t clock_ms() override {
+    const std::int64_t now = clock_now_ms;
+    clock_now_ms += clock_step_ms;
+    return now;
+  }
 
  private:
   struct Item {
