@@ -106,11 +106,11 @@ class Walk {
     for (std::int64_t at = top(); at < rows_end; ++at) {
       const auto byte = static_cast<std::uint8_t>(document_[static_cast<std::size_t>(at)]);
       if (byte == END_MARKER && at > top()) break;
-      const CursorStep step = step_cursor(drawn.cursor_x(), SCREEN_COLUMNS, byte);
-      if (step.next_row && drawn.cursor_y() == VIEW_ROWS) {
+      const CursorEffect effect = cursor_effect(byte);
+      if (drawn.cursor_y() == VIEW_ROWS && (effect == CursorEffect::glyph || effect == CursorEffect::down)) {
         // Only a bare line end, which keeps the column, may make the rows
-        // need more than 22 rows of the view.
-        if (lines_start_in_column_one_) fail(std::string(move) + ": the page's rows scroll the view", from);
+        // need more than the 22 rows of a page.
+        if (lines_start_in_column_one_) fail(std::string(move) + ": the page's rows need row 23", from);
         break;
       }
       drawn.put_char(byte);

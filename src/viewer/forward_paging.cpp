@@ -17,9 +17,11 @@ void Viewer::draw_page() {
   for (; offset < vs_.top_offset + length; ++offset) {
     // Rows are counted from column 1 after every line end; a bare line end
     // keeps the cursor's column, so its next line may need a row more than
-    // counted. The page stops before a byte that would scroll the view.
-    const CursorStep step = step_cursor(screen.cursor_x(), screen.window().width(), vs_.read_window.byte_at(offset));
-    if (step.next_row && screen.cursor_y() == last_row) break;
+    // counted. The page stops before a byte that would write on the view's
+    // last row or scroll it.
+    const std::uint8_t byte = vs_.read_window.byte_at(offset);
+    const CursorEffect effect = cursor_effect(byte);
+    if (screen.cursor_y() == last_row && (effect == CursorEffect::glyph || effect == CursorEffect::down)) break;
     draw_byte(offset);
   }
   page_end_ = offset;
