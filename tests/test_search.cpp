@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/line_offsets.h"
 #include "support/search_support.h"
 #include "support/viewer_fixture.h"
 
@@ -159,6 +160,24 @@ TEST_F(SearchTest, EntryEndedWithoutAScanKeepsWhatWasTyped) {
     EXPECT_FALSE(console.screen().cursor_visible()) << c.name;
     EXPECT_EQ(view(), page) << c.name;
     EXPECT_EQ(console.screen().window(), (Rect{1, 2, 80, 24})) << c.name;
+  }
+}
+
+// F or Z, a term and ESC on a later page: no occurrence is current, so the
+// lines that Up and PgUp bring back show nothing highlighted (the last bytes
+// before the page end with "Regel 2").
+TEST_F(SearchTest, AfterEscTheLinesAboveThePageShowNoHighlight) {
+  const std::string document = numbered_lines(60);
+  open(document);
+  for (const char key : {'F', 'Z'}) {
+    SCOPED_TRACE(std::string(1, key));
+    show_page_at(line_start(document, 30));
+    search(key, "regel 2\x1B");
+    EXPECT_EQ(state.search_text, "REGEL 2");
+    viewer.line_up();
+    EXPECT_EQ(highlighted(), "");
+    viewer.page_up();
+    EXPECT_EQ(highlighted(), "");
   }
 }
 

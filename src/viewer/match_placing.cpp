@@ -26,9 +26,10 @@ std::int64_t Viewer::top_showing_occurrence(std::int64_t start, std::int64_t end
   if (shows(0)) return 0;
   const std::vector<std::int64_t> starts =
       row_starts_between(std::max<std::int64_t>(0, start - READ_WINDOW_SIZE), start + 1);
+  // starts.back() begins the occurrence's first row; farthest first.
   const std::size_t count = starts.size();
-  for (std::size_t above = std::min(ROWS_ABOVE_MATCH, count == 0 ? 0 : count - 1) + 1; above-- > 0;) {
-    const std::int64_t top = starts[count - 1 - above];
+  for (std::size_t above = std::min(ROWS_ABOVE_MATCH + 1, count); above > 0; --above) {
+    const std::int64_t top = starts[count - above];
     if (shows(top)) return top;
   }
   // An end marker before the occurrence in its own row: the page begins with
