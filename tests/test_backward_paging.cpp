@@ -47,7 +47,7 @@ TEST_F(BackwardPaging, PageUpGoesBackTwentyTwoLinesOrToTheStart) {
   for (const Case c : {Case{24, 2}, Case{23, 1}, Case{3, 1}}) {
     SCOPED_TRACE("PgUp from line " + std::to_string(c.from_line));
     open(content);
-    // The page is not drawn first: page_forward would show the last page
+    // The page is not drawn first: show_page would show the last page
     // instead of one that starts this late, and PgUp draws every row anyway.
     state.top_offset = line_start(content, c.from_line);
     viewer.page_up();

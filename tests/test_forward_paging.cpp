@@ -32,7 +32,7 @@ struct Page {
 struct EndingCase {
   std::string name;
   std::string content;
-  Page first;       // page_forward(0) at offset 0
+  Page first;       // the page at offset 0
   Page page_down;   // PgDn from the first page
   Page last;        // a second PgDn, End, and where Down stops
 };

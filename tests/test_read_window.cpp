@@ -27,13 +27,13 @@ TEST_F(ReadWindow, FillsUpToFourKilobytesFromAnOffset) {
   open(content);
   struct Case {
     std::int64_t offset;
-    int bytes_read;
+    int count;
   };
   for (const Case c : {Case{0, 4096}, Case{4095, 4096}, Case{4096, 4096}, Case{4097, 4096}, Case{8192, 1},
                        Case{8193, 0}, Case{9000, 0}}) {
     SCOPED_TRACE("offset " + std::to_string(c.offset));
     viewer.load_window(c.offset);
-    ASSERT_EQ(state.read_window.count(), c.bytes_read);
+    ASSERT_EQ(state.read_window.count(), c.count);
     EXPECT_EQ(state.read_window.offset(), c.offset);
     const std::size_t from = std::min(static_cast<std::size_t>(c.offset), content.size());
     EXPECT_EQ(window_text(state, c.offset), content.substr(from, 4096));
