@@ -52,7 +52,7 @@ bool Viewer::insert_row_above(std::int64_t old_top) {
   if (page_end_at(top) != row) return false;
   const TextAhead text = text_at(top);
   page_end_ = top + drawn_length(text.bytes.first(static_cast<std::size_t>(row - top)));
-  const std::int64_t written_end = vs_.read_window.byte_at(old_top - 1) == LINE_END_BYTE ? old_top - 1 : old_top;
+  const std::int64_t written_end = vs_.read_window.line_end_at(old_top - 1) ? old_top - 1 : old_top;
   con_.move_cursor(1, 1);
   con_.insert_line();
   for (std::int64_t offset = top; offset < written_end; ++offset) draw_byte(offset);

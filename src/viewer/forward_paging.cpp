@@ -50,7 +50,8 @@ void Viewer::line_down() {
   load_window(vs_.top_offset);
   const std::int64_t old_top = vs_.top_offset;
   const std::int64_t next = next_row_start(old_top);
-  // The last page starts within the last 4096 bytes; Down goes no further.
+  // Down goes no further than the last page, which begins within the
+  // document's last 4096 bytes: a row before them is no question.
   const std::int64_t last = next < vs_.file_size - READ_WINDOW_SIZE ? next : last_page_top();
   if (next > old_top && next <= last) {
     vs_.top_offset = next;
