@@ -39,9 +39,9 @@ class ReadWindow {
   std::uint8_t byte_at(std::int64_t at) const { return bytes_[static_cast<std::size_t>(at - offset_)]; }
   bool line_end_at(std::int64_t at) const { return holds(at) && byte_at(at) == LINE_END_BYTE; }
   // The bytes from a file offset up to the end of the fill (none when the
-  // window does not hold the offset).
+  // window does not hold the offset; their pointer is never null).
   std::span<const std::uint8_t> bytes_from(std::int64_t at) const {
-    if (!holds(at)) return {};
+    if (!holds(at)) return std::span<const std::uint8_t>(bytes_.data(), 0);
     return std::span<const std::uint8_t>(bytes_.data() + (at - offset_), static_cast<std::size_t>(end() - at));
   }
 
