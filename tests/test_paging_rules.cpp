@@ -220,6 +220,28 @@ TEST_F(PagingRules, EndShowsTheLastLineOfTwentyTwoLinesInTwentyThreeRows) {
   EXPECT_EQ(check_paging_walks(viewer, state, console, content), "");
 }
 
+// A line of 100,000 characters whose start lies beyond the look-back for
+// line starts: from a row deep inside it, Up, PgUp, Down and PgDn keep to
+// its rows, 80 characters from its start.
+TEST_F(PagingRules, RowsOfALineLongerThanTheLookBackStayOnItsGrid) {
+  const std::string content = "abc\r\n" + letters(100000, 9) + "\r\n" + numbered_lines(30);
+  open(content);
+  const std::int64_t line_start = 5;
+  const std::int64_t deep_row = line_start + 80 * 1000;
+  show_page_at(deep_row);
+  viewer.line_up();
+  EXPECT_EQ(state.top_offset, deep_row - 80);
+  viewer.line_down();
+  EXPECT_EQ(state.top_offset, deep_row);
+  viewer.page_up();
+  EXPECT_EQ(state.top_offset, deep_row - 22 * 80);
+  viewer.page_down();
+  EXPECT_EQ(state.top_offset, deep_row);
+  const ShownBytes shown = shown_bytes(console.screen(), content, 0, state.top_offset);
+  EXPECT_TRUE(shown.exact) << describe(shown);
+  EXPECT_EQ(shown.end, deep_row + 22 * 80);
+}
+
 // The documents of lines too long for the read window of the other paging
 // tests, walked with the same rules.
 TEST_F(PagingRules, LongLineDocumentsKeepTheRules) {

@@ -14,9 +14,9 @@ namespace qlm {
 namespace {
 
 // How far back the start of a line is looked for. Beyond it (a line of more
-// than 64 KiB), rows are counted as if the line began at an offset that is a
-// multiple of 80: exact for such a line of plain characters from the start of
-// the document, such as a document of one long line.
+// than 64 KiB), rows are counted in steps of 80 bytes back from the place
+// that the rows lead to, normally a row start itself: exact for such a line
+// of plain characters, such as a document of one long line.
 constexpr std::int64_t LINE_START_LOOK_BACK = 64 * 1024;
 
 }  // namespace
@@ -43,7 +43,7 @@ std::int64_t Viewer::next_row_start(std::int64_t row) {
   return row + row_length(text_at(row));
 }
 
-std::int64_t Viewer::line_start_at_or_before(std::int64_t offset) {
+std::int64_t Viewer::line_start_at_or_before(std::int64_t offset, std::int64_t row_start_after) {
   const std::int64_t limit = std::max<std::int64_t>(0, offset - LINE_START_LOOK_BACK);
   std::int64_t end = offset;  // the bytes before it are searched
   while (end > limit) {
@@ -56,12 +56,13 @@ std::int64_t Viewer::line_start_at_or_before(std::int64_t offset) {
     end = from;
   }
   if (limit == 0) return 0;
-  return limit - limit % VIEW_COLUMNS;
+  const std::int64_t anchor = limit - (VIEW_COLUMNS - (row_start_after - limit) % VIEW_COLUMNS) % VIEW_COLUMNS;
+  return std::max<std::int64_t>(0, anchor);
 }
 
 std::vector<std::int64_t> Viewer::row_starts_between(std::int64_t lower, std::int64_t upper) {
   std::vector<std::int64_t> starts;
-  for (std::int64_t row = line_start_at_or_before(lower); row < upper;) {
+  for (std::int64_t row = line_start_at_or_before(lower, upper); row < upper;) {
     if (row >= lower) starts.push_back(row);
     const std::int64_t next = next_row_start(row);
     if (next <= row) break;

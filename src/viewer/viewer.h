@@ -66,7 +66,10 @@ class Viewer {
   // line starts, as drawing from a line start makes them.
   TextAhead text_at(std::int64_t offset);
   std::int64_t next_row_start(std::int64_t row);
-  std::int64_t line_start_at_or_before(std::int64_t offset);
+  // The start of the line that holds the byte before offset, or offset
+  // itself; where it lies too far back, a place a multiple of 80 bytes
+  // before row_start_after.
+  std::int64_t line_start_at_or_before(std::int64_t offset, std::int64_t row_start_after);
   std::vector<std::int64_t> row_starts_between(std::int64_t lower, std::int64_t upper);
   std::int64_t page_end_at(std::int64_t top);
   std::int64_t page_start_before(std::int64_t top);
