@@ -1,4 +1,4 @@
-// Drawing: a full page of list lines through draw_page, with and without a
+// Drawing: a full page of list lines, with and without a
 // match on it, and the console's put_char where every line end scrolls the
 // view window.
 #include <benchmark/benchmark.h>
@@ -21,13 +21,14 @@ void draw_page(benchmark::State& state, bool with_match) {
   bench.state.top_offset = next_line_start(file, file.size() - 22 * 80);
   bench.viewer.load_window(bench.state.top_offset);
   if (with_match) {
-    const std::string window(reinterpret_cast<const char*>(bench.state.read_window.data()), bench.state.bytes_read);
+    const auto bytes = bench.state.read_window.bytes_from(bench.state.top_offset);
+    const std::string window(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::size_t at = window.find("zebravink");
     if (at == std::string::npos) return state.SkipWithError("no match on the page");
     bench.state.search_length = static_cast<std::int16_t>(PLACED_TERM.size());
     bench.state.match_end = bench.state.top_offset + static_cast<std::int64_t>(at + PLACED_TERM.size());
   }
-  for (auto _ : state) bench.viewer.draw_page(PAGE_LINES);
+  for (auto _ : state) bench.viewer.show_page();
   state.SetBytesProcessed(state.iterations() * (bench.viewer.page_end() - bench.state.top_offset));
 }
 

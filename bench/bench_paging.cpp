@@ -48,22 +48,14 @@ Document& document(bool large) {
   return *doc;
 }
 
-void press(Viewer& viewer, ViewerState& state, PagingKey key) {
+void press(Viewer& viewer, PagingKey key) {
   switch (key) {
-    case PagingKey::page_down: viewer.page_forward(PAGE_LINES); break;
-    case PagingKey::page_up: viewer.page_backward(PAGE_LINES); break;
-    case PagingKey::down: viewer.page_forward(1); break;
-    case PagingKey::up: viewer.page_backward(1); break;
-    case PagingKey::end:
-      state.top_offset = state.file_size;
-      viewer.page_backward(PAGE_LINES);
-      break;
-    case PagingKey::home:
-      if (state.top_offset > 0) {
-        state.top_offset = 0;
-        viewer.page_forward(0);
-      }
-      break;
+    case PagingKey::page_down: viewer.page_down(); break;
+    case PagingKey::page_up: viewer.page_up(); break;
+    case PagingKey::down: viewer.line_down(); break;
+    case PagingKey::up: viewer.line_up(); break;
+    case PagingKey::end: viewer.end(); break;
+    case PagingKey::home: viewer.home(); break;
   }
 }
 
@@ -76,13 +68,13 @@ void paging(benchmark::State& state, bool large, PagingKey key, Where where) {
     // The page the key starts from is on the screen and on the terminal.
     state.PauseTiming();
     bench.state.top_offset = top;
-    bench.viewer.page_forward(0);
+    bench.viewer.show_page();
     bench.viewer.show_position();
     bench.console.flush();
     const std::uint64_t before = bench.backend.painted;
     state.ResumeTiming();
 
-    press(bench.viewer, bench.state, key);
+    press(bench.viewer, key);
     bench.viewer.show_position();
     bench.console.flush();  // as the key loop's next read_key does
 

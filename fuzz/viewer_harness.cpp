@@ -7,6 +7,7 @@
 
 #include "console/text_console.h"
 #include "frame/frame.h"
+#include "paging_walks.h"
 #include "support/scripted_backend.h"
 #include "viewer/viewer.h"
 
@@ -58,15 +59,15 @@ class Run {
   void check(bool condition, const char* what) {
     if (!condition) {
       std::ostringstream out;
-      out << what << " (top_offset " << state.top_offset << ", file_size " << state.file_size << ", bytes_read "
-          << state.bytes_read << ")";
+      out << what << " (top_offset " << state.top_offset << ", file_size " << state.file_size << ", window "
+          << state.read_window.offset() << "+" << state.read_window.count() << ")";
       throw Failure{out.str()};
     }
   }
 
   void check_invariants() {
     check(state.top_offset >= 0 && state.top_offset <= state.file_size, "top_offset outside the document");
-    check(state.bytes_read <= READ_WINDOW_SIZE, "bytes_read beyond the window");
+    check(state.read_window.count() >= 0 && state.read_window.count() <= READ_WINDOW_SIZE, "window count");
     check(state.match_end >= 0 && state.match_end <= state.file_size, "match_end outside the document");
     const CellScreen& screen = console.screen();
     const Rect& window = screen.window();
@@ -93,47 +94,12 @@ class Run {
     console.set_window(VIEW_AREA);
   }
 
-  // End, then PgDn stays; Home shows offset 0; PgDn and Down from the start
-  // and PgUp and Up from the end all stop, within the document.
-  void walk() {
+  // The paging's rules along the walks from end to end.
+  void walk(std::string_view document) {
     in_view_area();
-    const std::int64_t size = state.file_size;
-    state.top_offset = size;
-    viewer.page_backward(PAGE_LINES);
-    const std::int64_t last_page = state.top_offset;
-    viewer.page_forward(PAGE_LINES);
-    if (size >= 2) check(state.top_offset == last_page, "PgDn after End moved");
-    state.top_offset = 0;
-    viewer.page_forward(0);
-    check(state.top_offset == 0, "Home is not offset 0");
-
-    for (const int lines : {PAGE_LINES, 1}) {
-      state.top_offset = 0;
-      viewer.page_forward(0);
-      std::int64_t steps = 0;
-      for (std::int64_t before = -1; before != state.top_offset; ++steps) {
-        before = state.top_offset;
-        viewer.page_forward(lines);
-        // A page whose 21st line end is the document's last byte shows 21
-        // lines; the next PgDn then shows the last page, of 22 lines, which
-        // starts one line earlier. Any other move forward goes forward.
-        check(state.top_offset >= before || state.top_offset == last_page, "a move forward went back");
-        check(steps <= size + 2, "paging forward does not stop");
-      }
-      if (lines == PAGE_LINES && size >= 2) check(state.top_offset == last_page, "PgDn stops short of the last page");
-    }
-    for (const int lines : {PAGE_LINES, 1}) {
-      state.top_offset = size;
-      viewer.page_backward(PAGE_LINES);
-      std::int64_t steps = 0;
-      for (std::int64_t before = -1; before != state.top_offset; ++steps) {
-        before = state.top_offset;
-        viewer.page_backward(lines);
-        check(state.top_offset <= before, "a move back went forward");
-        check(steps <= size + 2, "paging back does not stop");
-      }
-      check(state.top_offset < 2, "paging back stops before the start");
-    }
+    state.match_end = 0;
+    const std::string failure = check_paging_walks(viewer, state, console, document);
+    if (!failure.empty()) throw Failure{failure};
     check_invariants();
   }
 
@@ -163,7 +129,7 @@ std::string run_viewer_script(std::string_view input) {
   run.in_view_area();
   try {
     run.view_keys();
-    if (document.size() <= WALK_LIMIT) run.walk();
+    if (document.size() <= WALK_LIMIT) run.walk(document);
   } catch (const Failure& failure) {
     return failure.what;
   }

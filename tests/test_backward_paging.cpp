@@ -19,8 +19,7 @@ namespace {
 class BackwardPaging : public ViewerFixture {
  protected:
   void press_end() {
-    state.top_offset = state.file_size;
-    viewer.page_backward(PAGE_LINES);
+    viewer.end();
   }
   // What every backward move that passes the bound leaves behind.
   void expect_cursor_home_and_last_row_blank() {
@@ -48,10 +47,10 @@ TEST_F(BackwardPaging, PageUpGoesBackTwentyTwoLinesOrToTheStart) {
   for (const Case c : {Case{24, 2}, Case{23, 1}, Case{3, 1}}) {
     SCOPED_TRACE("PgUp from line " + std::to_string(c.from_line));
     open(content);
-    // The page is not drawn first: page_forward would show the last page
+    // The page is not drawn first: show_page would show the last page
     // instead of one that starts this late, and PgUp draws every row anyway.
     state.top_offset = line_start(content, c.from_line);
-    viewer.page_backward(PAGE_LINES);
+    viewer.page_up();
     EXPECT_EQ(state.top_offset, line_start(content, c.to_line));
     EXPECT_EQ(view(), padded(regels(c.to_line, c.to_line + 21)));
     expect_cursor_home_and_last_row_blank();
@@ -65,11 +64,11 @@ TEST_F(BackwardPaging, PageUpFromEndWalksBackToTheStart) {
   press_end();
   EXPECT_EQ(view(), padded(regels(180, 200)));
   for (int line = 158; line >= 4; line -= 22) {
-    viewer.page_backward(PAGE_LINES);
+    viewer.page_up();
     ASSERT_EQ(state.top_offset, line_start(content, line));
     EXPECT_EQ(view(), padded(regels(line, line + 21)));
   }
-  viewer.page_backward(PAGE_LINES);
+  viewer.page_up();
   EXPECT_EQ(state.top_offset, 0);
   EXPECT_EQ(view(), padded(regels(1, 22)));
 }
@@ -81,7 +80,7 @@ TEST_F(BackwardPaging, UpInsertsTheLineAboveOrRedrawsFromTheStart) {
   open(content);
   show_page_at(line_start(content, 3));
   console.write_cell(75, 10, Cell{'*', 0x07});
-  viewer.page_backward(1);
+  viewer.line_up();
   EXPECT_EQ(state.top_offset, line_start(content, 2));
   EXPECT_EQ(console.read_cell(75, 11).ch, '*') << "the rows below are moved, not drawn again";
   console.write_cell(75, 11, Cell{' ', 0x07});
@@ -89,7 +88,7 @@ TEST_F(BackwardPaging, UpInsertsTheLineAboveOrRedrawsFromTheStart) {
   expect_cursor_home_and_last_row_blank();
 
   console.write_cell(75, 10, Cell{'*', 0x07});
-  viewer.page_backward(1);
+  viewer.line_up();
   EXPECT_EQ(state.top_offset, 0);
   EXPECT_EQ(console.read_cell(75, 10).ch, ' ') << "the page is drawn again";
   EXPECT_EQ(view(), padded(regels(1, 22)));
@@ -111,7 +110,6 @@ TEST_F(BackwardPaging, UpWritesTheLineAboveWithoutItsLineEnd) {
       {"empty line 13 10", "\r\n", "", "Regel 3"},
       {"bare line end", "\n", "", "Regel 3"},
       {"text ended by a bare line end", "abc\n", "abc", "Regel 3"},
-      {"line of 100 characters", std::string(100, 'Y') + "\r\n", std::string(80, 'Y'), std::string(20, 'Y')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +117,28 @@ TEST_F(BackwardPaging, UpWritesTheLineAboveWithoutItsLineEnd) {
     for (int i = 3; i <= 40; ++i) content += "Regel " + std::to_string(i) + "\r\n";
     open(content);
     show_page_at(line_start(content, 3));
-    viewer.page_backward(1);
+    viewer.line_up();
     EXPECT_EQ(state.top_offset, line_start(content, 2));
     EXPECT_EQ(view(), padded(rows_of({{c.first_row, c.second_row}, regels(4, 23)})));
     expect_cursor_home_and_last_row_blank();
   }
+}
+
+// A line of more than 80 characters above the page: Up inserts its last
+// row, a second Up its first, so the page never runs over the rows below.
+TEST_F(BackwardPaging, UpGoesBackOneRowThroughALineThatWraps) {
+  const std::string content = "Regel 1\r\n" + std::string(100, 'Y') + "\r\n" + numbered_lines(40, "").substr(18);
+  open(content);
+  show_page_at(line_start(content, 3));
+  ASSERT_EQ(view_rows(1), std::vector<std::string>{"Regel 3"});
+  viewer.line_up();
+  EXPECT_EQ(state.top_offset, line_start(content, 2) + 80);
+  EXPECT_EQ(view(), padded(rows_of({{std::string(20, 'Y')}, regels(3, 23)})));
+  expect_cursor_home_and_last_row_blank();
+  viewer.line_up();
+  EXPECT_EQ(state.top_offset, line_start(content, 2));
+  EXPECT_EQ(view(), padded(rows_of({{std::string(80, 'Y'), std::string(20, 'Y')}, regels(3, 22)})));
+  expect_cursor_home_and_last_row_blank();
 }
 
 TEST_F(BackwardPaging, UpShowsTheMatchInTheLineAboveHighlighted) {
@@ -133,7 +148,7 @@ TEST_F(BackwardPaging, UpShowsTheMatchInTheLineAboveHighlighted) {
   // "gel" of "Regel 2"
   state.match_end = line_start(content, 2) + 5;
   state.search_length = 3;
-  viewer.page_backward(1);
+  viewer.line_up();
   EXPECT_EQ(row_colours(console.screen(), 2, 1, 10), "..###.....");
   EXPECT_EQ(row_colours(console.screen(), 3), std::string(80, '.'));
 }
@@ -146,8 +161,8 @@ TEST_F(BackwardPaging, PageAtOffsetOneStays) {
   show_page_at(1);
   EXPECT_EQ(view(), padded(regels(1, 22)));
   const auto before = console.screen().cells();
-  viewer.page_backward(1);
-  viewer.page_backward(PAGE_LINES);
+  viewer.line_up();
+  viewer.page_up();
   EXPECT_EQ(state.top_offset, 1);
   EXPECT_TRUE(console.screen().cells() == before);
   show_page_at(0);
@@ -159,17 +174,17 @@ TEST_F(BackwardPaging, NothingChangesBelowOffsetTwo) {
   open(numbered_lines(30));
   show_page_at(0);
   for (const std::int64_t top : {0, 1}) {
-    for (const int lines : {1, PAGE_LINES}) {
-      SCOPED_TRACE("top " + std::to_string(top) + ", lines " + std::to_string(lines));
+    for (const auto move : {&Viewer::line_up, &Viewer::page_up}) {
+      SCOPED_TRACE("top " + std::to_string(top) + (move == &Viewer::line_up ? ", Up" : ", PgUp"));
       state.top_offset = top;
-      state.bytes_read = 7;
+      viewer.load_window(7);
       console.set_foreground(0);
       console.set_background(7);
       console.move_cursor(5, 6);
       const auto before = console.screen().cells();
-      viewer.page_backward(lines);
+      (viewer.*move)();
       EXPECT_EQ(state.top_offset, top);
-      EXPECT_EQ(state.bytes_read, 7);
+      EXPECT_EQ(state.read_window.offset(), 7) << "nothing is read";
       EXPECT_EQ(console.screen().attribute(), 0x70);
       EXPECT_EQ(console.screen().cursor_x(), 5);
       EXPECT_EQ(console.screen().cursor_y(), 6);
@@ -195,7 +210,11 @@ TEST_F(BackwardPaging, EveryMoveLeavesTheCursorHomeAndTheLastRowBlank) {
     console.set_foreground(0);
     console.set_background(7);
     console.move_cursor(40, 12);
-    viewer.page_backward(*move == 'P' ? PAGE_LINES : 1);
+    if (*move == 'P') {
+      viewer.page_up();
+    } else {
+      viewer.line_up();
+    }
     expect_cursor_home_and_last_row_blank();
   }
 }
@@ -220,15 +239,14 @@ TEST_F(BackwardPaging, WindowBeforeTheTopAroundFourKilobytes) {
     open(content);
     show_page_at(c.top);
 
-    viewer.page_backward(1);
+    viewer.line_up();
     EXPECT_EQ(state.top_offset, c.top - 12);
-    EXPECT_EQ(state.read_window[0], static_cast<std::uint8_t>(content[static_cast<std::size_t>(c.window)]));
     ShownBytes shown = shown_bytes(console.screen(), content, 0, state.top_offset);
     EXPECT_TRUE(shown.exact) << describe(shown);
     EXPECT_EQ(shown.end, c.top + 21 * 12);
 
     show_page_at(c.top);
-    viewer.page_backward(PAGE_LINES);
+    viewer.page_up();
     EXPECT_EQ(state.top_offset, c.top - 22 * 12);
     shown = shown_bytes(console.screen(), content, 0, state.top_offset);
     EXPECT_TRUE(shown.exact) << describe(shown);
@@ -236,9 +254,9 @@ TEST_F(BackwardPaging, WindowBeforeTheTopAroundFourKilobytes) {
   }
 }
 
-// 22 lines of exactly 4096 bytes still fit the read window: their first line
-// end lies just before a window that ends before the page, and the page
-// before it, like the last page, starts with their first line.
+// 22 lines of exactly 4096 bytes, three rows each, at the end of the
+// document and before short lines: End and PgUp show the 22 rows before,
+// which end with the last row of the 22nd line.
 TEST_F(BackwardPaging, TwentyTwoLinesOfExactlyFourKilobytes) {
   std::string lines;
   for (int i = 1; i <= 22; ++i) lines += std::string(i == 22 ? 188 : 184, static_cast<char>('a' + i)) + "\r\n";
@@ -251,15 +269,19 @@ TEST_F(BackwardPaging, TwentyTwoLinesOfExactlyFourKilobytes) {
     show_page_at(0);
     if (tail.empty()) {
       press_end();
-      EXPECT_EQ(state.top_offset, line_start(content, 11));
-      viewer.page_forward(PAGE_LINES);
     } else {
       state.top_offset = line_start(content, 33);
-      viewer.page_backward(PAGE_LINES);
+      viewer.page_up();
     }
-    EXPECT_EQ(state.top_offset, line_start(content, 11));
-    // 22 lines of three rows each: the first rows scroll off the top.
+    // 7 lines of three rows and the last row of the line before them.
+    EXPECT_EQ(state.top_offset, line_start(content, 26) - 26);
+    EXPECT_EQ(viewer.page_end(), line_start(content, 33));
+    EXPECT_EQ(view_rows(1)[0], std::string(24, 'p'));
     EXPECT_EQ(view_rows(22)[21], std::string(28, 'w'));
+    if (tail.empty()) {
+      viewer.page_down();
+      EXPECT_EQ(state.top_offset, line_start(content, 26) - 26) << "the last page stays";
+    }
   }
 }
 
@@ -290,7 +312,7 @@ TEST_F(BackwardPaging, DocumentBeyondFourGiBPagesNearItsEnd) {
 
   // Only 8 line ends before the last page: PgUp shows the end of the run of
   // zero bytes with lines 1-8 below it, up to the last page.
-  viewer.page_backward(PAGE_LINES);
+  viewer.page_up();
   EXPECT_LT(state.top_offset, lines_at);
   EXPECT_GT(state.top_offset, lines_at - READ_WINDOW_SIZE);
   ShownBytes page = shown();
@@ -302,7 +324,7 @@ TEST_F(BackwardPaging, DocumentBeyondFourGiBPagesNearItsEnd) {
   // Down goes on a row or a line at a time and stops on the last page.
   for (int step = 0; step < 40; ++step) {
     const std::int64_t old_top = state.top_offset;
-    viewer.page_forward(1);
+    viewer.line_down();
     if (state.top_offset == old_top) break;
     ASSERT_GT(state.top_offset, old_top);
     const ShownBytes now = shown();
@@ -354,20 +376,19 @@ TEST_F(PagingProgress, EveryMoveReachesItsEndOfAnyDocument) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(content.size()) + " bytes");
     open(content);
     show_page_at(0);
-    state.top_offset = state.file_size;
-    viewer.page_backward(PAGE_LINES);
+    viewer.end();
     const std::int64_t end_top = state.file_size < 2 ? 0 : state.top_offset;
     if (state.file_size >= 2) {
-      viewer.page_forward(PAGE_LINES);
+      viewer.page_down();
       ASSERT_EQ(state.top_offset, end_top) << "PgDn after End";
     }
-    for (const int lines : {PAGE_LINES, 1}) {
-      SCOPED_TRACE(lines == 1 ? "Down and Up" : "PgDn and PgUp");
+    for (const MovePair& moves : {BY_PAGE, BY_ROW}) {
+      SCOPED_TRACE(moves.name);
       show_page_at(0);
       for (int step = 0;; ++step) {
         ASSERT_LT(step, 200000);
         const std::int64_t old = state.top_offset;
-        viewer.page_forward(lines);
+        (viewer.*moves.forward)();
         ASSERT_GE(state.top_offset, old);
         ASSERT_LE(state.top_offset, state.file_size);
         if (state.top_offset == old) break;
@@ -376,7 +397,7 @@ TEST_F(PagingProgress, EveryMoveReachesItsEndOfAnyDocument) {
       for (int step = 0;; ++step) {
         ASSERT_LT(step, 200000);
         const std::int64_t old = state.top_offset;
-        viewer.page_backward(lines);
+        (viewer.*moves.backward)();
         ASSERT_LE(state.top_offset, old);
         ASSERT_GE(state.top_offset, 0);
         if (state.top_offset == old) break;
@@ -397,24 +418,23 @@ class LongLinePagingBackward : public ViewerFixture, public ::testing::WithParam
   // Moves back from the last page until top_offset stays; every screen must
   // show, from its top and without scrolling, text that reaches the previous
   // top.
-  void walk_back(int lines) {
+  void walk_back(void (Viewer::*move)()) {
     open(GetParam().content);
     show_page_at(0);
-    state.top_offset = state.file_size;
-    viewer.page_backward(PAGE_LINES);
+    viewer.end();
     const ShownBytes last = shown();
     ASSERT_TRUE(last.exact) << describe(last);
     EXPECT_EQ(last.end, text_end(GetParam().content));
     const auto end_screen = console.screen().cells();
     const std::int64_t end_top = state.top_offset;
-    viewer.page_forward(PAGE_LINES);
+    viewer.page_down();
     ASSERT_EQ(state.top_offset, end_top) << "PgDn after End";
     ASSERT_TRUE(console.screen().cells() == end_screen);
     const int limit = static_cast<int>(GetParam().content.size()) + 10;
     int steps = 0;
     for (; steps < limit; ++steps) {
       const std::int64_t old_top = state.top_offset;
-      viewer.page_backward(lines);
+      (viewer.*move)();
       if (state.top_offset == old_top) break;
       SCOPED_TRACE("back to " + std::to_string(state.top_offset));
       ASSERT_LT(state.top_offset, old_top);
@@ -430,9 +450,9 @@ class LongLinePagingBackward : public ViewerFixture, public ::testing::WithParam
   }
 };
 
-TEST_P(LongLinePagingBackward, PageUpShowsEveryByteBackToTheStart) { walk_back(PAGE_LINES); }
+TEST_P(LongLinePagingBackward, PageUpShowsEveryByteBackToTheStart) { walk_back(&Viewer::page_up); }
 
-TEST_P(LongLinePagingBackward, UpShowsEveryByteBackToTheStart) { walk_back(1); }
+TEST_P(LongLinePagingBackward, UpShowsEveryByteBackToTheStart) { walk_back(&Viewer::line_up); }
 
 INSTANTIATE_TEST_SUITE_P(Documents, LongLinePagingBackward, ::testing::ValuesIn(long_line_documents()),
                          [](const auto& info) { return info.param.name; });

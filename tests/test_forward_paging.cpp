@@ -32,7 +32,7 @@ struct Page {
 struct EndingCase {
   std::string name;
   std::string content;
-  Page first;       // page_forward(0) at offset 0
+  Page first;       // the page at offset 0
   Page page_down;   // PgDn from the first page
   Page last;        // a second PgDn, End, and where Down stops
 };
@@ -75,19 +75,18 @@ TEST_P(ForwardPagingEndings, PageDownReachesTheLastPageAndStaysThere) {
   open(GetParam().content);
   show_page_at(0);
   expect_page(GetParam().first, "first page");
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   expect_page(GetParam().page_down, "PgDn");
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   expect_page(GetParam().last, "second PgDn");
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   expect_page(GetParam().last, "third PgDn");
 }
 
 TEST_P(ForwardPagingEndings, EndShowsTheSameLastPage) {
   open(GetParam().content);
   show_page_at(0);
-  state.top_offset = state.file_size;
-  viewer.page_backward(PAGE_LINES);
+  viewer.end();
   if (state.file_size < 2) {
     // Below the bound of 2 nothing moves: the first page stays, top_offset
     // stays where the key loop put it.
@@ -96,7 +95,7 @@ TEST_P(ForwardPagingEndings, EndShowsTheSameLastPage) {
     return;
   }
   expect_page(GetParam().last, "End");
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   expect_page(GetParam().last, "PgDn after End");
 }
 
@@ -110,7 +109,7 @@ TEST_P(ForwardPagingEndings, DownWalksLineByLineToTheLastPage) {
   for (int step = 0; step < 60; ++step) {
     const auto before = cells_of(console);
     const std::int64_t old_top = state.top_offset;
-    viewer.page_forward(1);
+    viewer.line_down();
     EXPECT_EQ(console.screen().cursor_x(), 1);
     EXPECT_EQ(console.screen().cursor_y(), 1);
     if (state.top_offset == old_top) {
@@ -139,7 +138,7 @@ TEST_F(ForwardPaging, DownScrollsTheScreenAndWritesOnlyTheNewLine) {
   open(numbered_lines(30));
   show_page_at(0);
   console.write_cell(75, 10, Cell{'*', 0x07});
-  viewer.page_forward(1);
+  viewer.line_down();
   EXPECT_EQ(console.read_cell(75, 9).ch, '*');
   EXPECT_EQ(console.read_cell(75, 10).ch, ' ');
   console.write_cell(75, 9, Cell{' ', 0x07});
@@ -153,14 +152,14 @@ TEST_F(ForwardPaging, DownBeforeTheEndMarkerScrollsWithoutWriting) {
   open(numbered_lines(22));
   show_page_at(0);
   console.write_cell(75, 10, Cell{'*', 0x07});
-  viewer.page_forward(1);
+  viewer.line_down();
   EXPECT_EQ(console.read_cell(75, 9).ch, '*');
   EXPECT_EQ(row_trimmed(console.screen(), 9), "Regel 9" + std::string(67, ' ') + "*");
   console.write_cell(75, 9, Cell{' ', 0x07});
   EXPECT_EQ(view(), padded(regels(2, 22)));
   console.write_cell(75, 9, Cell{'*', 0x07});
   // From that last page Down is refused, and PgDn keeps it too.
-  viewer.page_forward(1);
+  viewer.line_down();
   EXPECT_EQ(state.top_offset, line_start(numbered_lines(22), 2));
   EXPECT_EQ(console.read_cell(75, 9).ch, '*');
 }
@@ -168,10 +167,10 @@ TEST_F(ForwardPaging, DownBeforeTheEndMarkerScrollsWithoutWriting) {
 TEST_F(ForwardPaging, DownAfterPageDownOnTwentyTwoLinesChangesNothing) {
   open(numbered_lines(22));
   show_page_at(0);
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   const auto before = cells_of(console);
-  viewer.page_forward(1);
-  viewer.page_forward(1);
+  viewer.line_down();
+  viewer.line_down();
   EXPECT_EQ(state.top_offset, line_start(numbered_lines(22), 2));
   EXPECT_TRUE(cells_of(console) == before);
 }
@@ -184,7 +183,7 @@ TEST_F(ForwardPaging, EndMarkerInsideTheDocument) {
   open(content);
   show_page_at(0);
   EXPECT_EQ(view(), padded(regels(1, 5)));
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   EXPECT_EQ(state.top_offset, line_start(content, 23));
   EXPECT_EQ(view(), padded(regels(23, 44)));
 
@@ -208,19 +207,23 @@ TEST_F(ForwardPaging, PageDownFromALineEndCountsIt) {
   const std::string content = numbered_lines(60);
   open(content);
   state.top_offset = line_start(content, 2) - 1;
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   EXPECT_EQ(state.top_offset, line_start(content, 23));
   EXPECT_EQ(view(), padded(regels(23, 44)));
 }
 
-// A page of 22 lines that needs more than 23 rows scrolls its first rows off
-// the top: a line of exactly 80 characters takes two rows, the second empty.
-TEST_F(ForwardPaging, PageOfWrappingLinesScrollsItsFirstRowsOff) {
-  open(std::string(80, 'X') + "\r\n" + numbered_lines(30));
+// A line of exactly 80 characters takes two rows, the second empty: the
+// page holds 22 rows from its top, and the next page goes on after them.
+TEST_F(ForwardPaging, ALineOfEightyCharactersTakesTwoRowsOfThePage) {
+  const std::string content = std::string(80, 'X') + "\r\n" + numbered_lines(60);
+  open(content);
   show_page_at(0);
-  std::vector<std::string> rows = {""};
-  for (const auto& row : regels(1, 21)) rows.push_back(row);
+  std::vector<std::string> rows = {std::string(80, 'X'), ""};
+  for (const auto& row : regels(1, 20)) rows.push_back(row);
   EXPECT_EQ(view(), padded(rows));
+  viewer.page_down();
+  EXPECT_EQ(state.top_offset, line_start(content, 22));
+  EXPECT_EQ(view_rows(1), std::vector<std::string>{"Regel 21"});
 }
 
 // Every page is drawn light grey on black, whatever colours were set before.
@@ -232,7 +235,7 @@ TEST_F(ForwardPaging, PagesAreDrawnLightGreyOnBlack) {
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(row_colours(console.screen(), row), std::string(80, '.'));
   console.set_foreground(0);
   console.set_background(7);
-  viewer.page_forward(1);
+  viewer.line_down();
   EXPECT_EQ(row_colours(console.screen(), 23), std::string(80, '.'));
 }
 
@@ -244,8 +247,7 @@ class LongLinePagingForward : public ViewerFixture, public ::testing::WithParamI
   ShownBytes shown() const { return shown_bytes(console.screen(), GetParam().content, 0, state.top_offset); }
   std::int64_t end_page_top() {
     const std::int64_t keep = state.top_offset;
-    state.top_offset = state.file_size;
-    viewer.page_backward(PAGE_LINES);
+    viewer.end();
     const std::int64_t top = state.top_offset;
     state.top_offset = keep;
     return top;
@@ -267,7 +269,7 @@ TEST_P(LongLinePagingForward, PageDownShowsEveryByteAndEndsOnTheLastPage) {
   int steps = 0;
   for (; steps < limit; ++steps) {
     const std::int64_t old_top = state.top_offset;
-    viewer.page_forward(PAGE_LINES);
+    viewer.page_down();
     if (state.top_offset == old_top) break;
     SCOPED_TRACE("PgDn to " + std::to_string(state.top_offset));
     ASSERT_GT(state.top_offset, old_top);
@@ -294,7 +296,7 @@ TEST_P(LongLinePagingForward, DownShowsEveryByteAndEndsOnTheLastPage) {
   int steps = 0;
   for (; steps < limit; ++steps) {
     const std::int64_t old_top = state.top_offset;
-    viewer.page_forward(1);
+    viewer.line_down();
     if (state.top_offset == old_top) break;
     SCOPED_TRACE("Down to " + std::to_string(state.top_offset));
     ASSERT_GT(state.top_offset, old_top);

@@ -16,8 +16,10 @@ namespace {
 
 using ReadWindow = ViewerFixture;
 
-std::string window_text(const ViewerState& state, int from, int count) {
-  return std::string(reinterpret_cast<const char*>(state.read_window.data()) + from, static_cast<std::size_t>(count));
+// The bytes the window holds from a file offset on.
+std::string window_text(const ViewerState& state, std::int64_t from) {
+  const auto bytes = state.read_window.bytes_from(from);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 TEST_F(ReadWindow, FillsUpToFourKilobytesFromAnOffset) {
@@ -25,30 +27,35 @@ TEST_F(ReadWindow, FillsUpToFourKilobytesFromAnOffset) {
   open(content);
   struct Case {
     std::int64_t offset;
-    int bytes_read;
+    int count;
   };
   for (const Case c : {Case{0, 4096}, Case{4095, 4096}, Case{4096, 4096}, Case{4097, 4096}, Case{8192, 1},
                        Case{8193, 0}, Case{9000, 0}}) {
     SCOPED_TRACE("offset " + std::to_string(c.offset));
     viewer.load_window(c.offset);
-    ASSERT_EQ(state.bytes_read, c.bytes_read);
+    ASSERT_EQ(state.read_window.count(), c.count);
+    EXPECT_EQ(state.read_window.offset(), c.offset);
     const std::size_t from = std::min(static_cast<std::size_t>(c.offset), content.size());
-    EXPECT_EQ(window_text(state, 0, c.bytes_read), content.substr(from, 4096));
+    EXPECT_EQ(window_text(state, c.offset), content.substr(from, 4096));
   }
 }
 
-// A fill near the end delivers what is left; the entries after it keep the
-// bytes of the fill before, which nothing may use.
-TEST_F(ReadWindow, ShortFillAtTheEndLeavesTheRestOfTheWindowAlone) {
-  const std::string content = letters(6000, 8);
+// A fill near the end delivers what is left, and the window holds no more
+// than that: nothing of the fill before it can be read through it.
+TEST_F(ReadWindow, ShortFillAtTheEndHoldsOnlyWhatIsLeft) {
+  const std::string content = letters(6000, 8) + "\n";
   open(content);
   viewer.load_window(0);
   viewer.load_window(state.file_size - 10);
-  EXPECT_EQ(state.bytes_read, 10);
-  EXPECT_EQ(window_text(state, 0, 10), content.substr(5990));
-  EXPECT_EQ(window_text(state, 10, 100), content.substr(10, 100));
+  EXPECT_EQ(state.read_window.count(), 10);
+  EXPECT_EQ(window_text(state, state.file_size - 10), content.substr(5991));
+  EXPECT_FALSE(state.read_window.holds(state.file_size - 11));
+  EXPECT_FALSE(state.read_window.holds(state.file_size));
+  EXPECT_TRUE(state.read_window.line_end_at(state.file_size - 1));
+  EXPECT_FALSE(state.read_window.line_end_at(state.file_size - 2));
+  EXPECT_TRUE(window_text(state, 10).empty());
   viewer.load_window(state.file_size);
-  EXPECT_EQ(state.bytes_read, 0);
+  EXPECT_EQ(state.read_window.count(), 0);
 }
 
 // A byte lies in the match when match_end - search_length <= offset <
@@ -89,19 +96,16 @@ TEST_F(ReadWindow, DocumentCutShortWhileViewed) {
     SCOPED_TRACE("cut to " + std::to_string(new_size));
     open(numbered_lines(900));
     show_page_at(0);
-    viewer.page_forward(PAGE_LINES);
+    viewer.page_down();
     ASSERT_EQ(::truncate((directory.path() + "/DOC.TXT").c_str(), new_size), 0);
     for (const char move : std::string("ddDDeuuUUUUUUhDdUu")) {
       switch (move) {
-        case 'd': viewer.page_forward(PAGE_LINES); break;
-        case 'D': viewer.page_forward(1); break;
-        case 'u': viewer.page_backward(PAGE_LINES); break;
-        case 'U': viewer.page_backward(1); break;
+        case 'd': viewer.page_down(); break;
+        case 'D': viewer.line_down(); break;
+        case 'u': viewer.page_up(); break;
+        case 'U': viewer.line_up(); break;
         case 'h': show_page_at(0); break;
-        case 'e':
-          state.top_offset = state.file_size;
-          viewer.page_backward(PAGE_LINES);
-          break;
+        case 'e': viewer.end(); break;
       }
       ASSERT_GE(state.top_offset, 0) << move;
       ASSERT_LE(state.top_offset, state.file_size) << move;
@@ -117,12 +121,11 @@ TEST_F(ReadWindow, DocumentThatGrowsShowsWhatItHeldWhenOpened) {
     std::ofstream out(directory.path() + "/DOC.TXT", std::ios::binary | std::ios::app);
     out << numbered_lines(300, "");
   }
-  state.top_offset = state.file_size;
-  viewer.page_backward(PAGE_LINES);
+  viewer.end();
   EXPECT_EQ(view(), padded(regels(79, 100)));
-  viewer.page_forward(PAGE_LINES);
+  viewer.page_down();
   EXPECT_EQ(view(), padded(regels(79, 100)));
-  viewer.page_forward(1);
+  viewer.line_down();
   EXPECT_EQ(state.top_offset, line_start(content, 79));
 }
 

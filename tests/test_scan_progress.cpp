@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/program_exit.h"
+#include "frame/frame.h"
 #include "support/scripted_backend.h"
 #include "support/screen_text.h"
 #include "support/temp_directory.h"
@@ -60,8 +61,8 @@ struct SearchRun {
   explicit SearchRun(const std::string& name) {
     EXPECT_EQ(state.view_file.open(name), 0);
     EXPECT_EQ(state.view_file.length(state.file_size), 0);
-    console.set_window(1, 2, 80, 24);
-    viewer.page_forward(0);
+    console.set_window(VIEW_AREA);
+    viewer.show_page();
   }
   // Searches from the start of the document with the clock moving on by
   // step_ms at each reading; keeps each present.

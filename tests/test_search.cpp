@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/line_offsets.h"
 #include "support/search_support.h"
 #include "support/viewer_fixture.h"
 
@@ -126,21 +127,22 @@ TEST_F(SearchTest, EntryKeepsPrintableKeysInUpperCaseAndIgnoresTheRest) {
   }
 }
 
+// An entry that ends without a scan keeps what was typed, but no occurrence
+// is current: nothing is highlighted, and the hint line says that ENTER
+// pages forward.
 TEST_F(SearchTest, EntryEndedWithoutAScanKeepsWhatWasTyped) {
   struct Case {
     const char* name;
     char key;
     std::string typed;
     std::string term;
-    bool from_page;  // match_end holds the page's top, else 0
-    const std::string& hint;
   };
   const Case cases[] = {
-      {"ESC keeps the term, F", 'F', "ab\x1B", "AB", true, HINT_2},
-      {"ESC keeps the term, z", 'z', "ab\x1B", "AB", false, HINT_2},
-      {"ENTER with nothing typed", 'F', "\r", "", true, HINT_1},
-      {"ESC with nothing typed", 'f', "\x1B", "", true, HINT_1},
-      {"ENTER after everything was erased", 'Z', "ab\b\b\r", "", false, HINT_1},
+      {"ESC keeps the term, F", 'F', "ab\x1B", "AB"},
+      {"ESC keeps the term, z", 'z', "ab\x1B", "AB"},
+      {"ENTER with nothing typed", 'F', "\r", ""},
+      {"ESC with nothing typed", 'f', "\x1B", ""},
+      {"ENTER after everything was erased", 'Z', "ab\b\b\r", ""},
   };
   const std::string document = numbered_lines(60);
   open(document);
@@ -151,13 +153,31 @@ TEST_F(SearchTest, EntryEndedWithoutAScanKeepsWhatWasTyped) {
     search(c.key, c.typed);
     EXPECT_EQ(state.search_text, c.term) << c.name;
     EXPECT_EQ(state.search_length, static_cast<int>(c.term.size())) << c.name;
-    EXPECT_EQ(state.match_end, c.from_page ? top : 0) << c.name;
+    EXPECT_EQ(state.match_end, 0) << c.name;
     EXPECT_EQ(state.top_offset, top) << c.name;
     EXPECT_EQ(state.last_key, 1) << c.name;
-    EXPECT_EQ(screen_row(25), c.hint) << c.name;
+    EXPECT_EQ(screen_row(25), HINT_1) << c.name;
     EXPECT_FALSE(console.screen().cursor_visible()) << c.name;
     EXPECT_EQ(view(), page) << c.name;
     EXPECT_EQ(console.screen().window(), (Rect{1, 2, 80, 24})) << c.name;
+  }
+}
+
+// F or Z, a term and ESC on a later page: no occurrence is current, so the
+// lines that Up and PgUp bring back show nothing highlighted (the last bytes
+// before the page end with "Regel 2").
+TEST_F(SearchTest, AfterEscTheLinesAboveThePageShowNoHighlight) {
+  const std::string document = numbered_lines(60);
+  open(document);
+  for (const char key : {'F', 'Z'}) {
+    SCOPED_TRACE(std::string(1, key));
+    show_page_at(line_start(document, 30));
+    search(key, "regel 2\x1B");
+    EXPECT_EQ(state.search_text, "REGEL 2");
+    viewer.line_up();
+    EXPECT_EQ(highlighted(), "");
+    viewer.page_up();
+    EXPECT_EQ(highlighted(), "");
   }
 }
 
@@ -209,7 +229,6 @@ TEST_F(SearchTest, FScansFromThePageOnTheScreenAndZFromTheStart) {
     show_page_at(doc.line(c.page_line));
     search(c.key, "zoek\r");
     EXPECT_EQ(state.match_end, doc.line(c.found_line) + 4) << c.name;
-    EXPECT_EQ(state.saved_top, doc.line(c.page_line)) << c.name;
     EXPECT_EQ(highlighted(), "ZOEK") << c.name;
   }
 }
@@ -283,7 +302,8 @@ TEST_F(SearchTest, PlacesThePageSoThatTheOccurrenceShows) {
     LineDocument doc;
     int term_line;
     int top_line;
-    int screen_row;  // of the occurrence
+    int screen_row;   // of the occurrence
+    int top_row = 0;  // the page begins with this row of its top line, counted from 0
   };
   auto short_lines = [](int count, int term_line) {
     return LineDocument(count, [=](int n) { return padded_line(n, 0, term_line); });
@@ -300,12 +320,14 @@ TEST_F(SearchTest, PlacesThePageSoThatTheOccurrenceShows) {
       {"27 line ends before it, the 27th at offset 0",
        LineDocument(60, [](int n) { return n == 1 ? std::string("\n") : padded_line(n, 0, 28); }), 28, 23, 7},
       {"on the document's last page", short_lines(60, 59), 59, 40, 21},
-      {"lines too long for the window", lines_of(60, 300, 30), 30, 25, 22},
-      {"lines of two rows would scroll it off", lines_of(100, 150, 60), 60, 55, 12},
+      // Lines that wrap: the occurrence stands on the sixth row, below the
+      // five rows before it, as a page of those rows shows it.
+      {"lines of four rows", lines_of(60, 300, 30), 30, 28, 7, 3},
+      {"lines of two rows", lines_of(100, 150, 60), 60, 57, 7, 1},
       {"lines of three rows near the start would scroll it off", lines_of(60, 180, 3), 3, 1, 8},
-      {"lines of three rows, 23 line ends in the window", lines_of(100, 180, 50), 50, 45, 17},
+      {"lines of three rows, 23 line ends in the window", lines_of(100, 180, 50), 50, 48, 7, 1},
       {"22 to 26 line ends in a later window",
-       LineDocument(80, [](int n) { return padded_line(n, n <= 40 ? 180 : 0, 41); }), 41, 40, 3},
+       LineDocument(80, [](int n) { return padded_line(n, n <= 40 ? 180 : 0, 41); }), 41, 39, 7, 1},
       {"an end marker between the sixth line and it",
        LineDocument(80, [](int n) { return n == 41 ? std::string("\x1A\r\n") : padded_line(n, 0, 44); }), 44, 41, 5},
   };
@@ -314,7 +336,7 @@ TEST_F(SearchTest, PlacesThePageSoThatTheOccurrenceShows) {
     show_page_at(0);
     search('Z', "zoek\r");
     EXPECT_EQ(state.match_end, c.doc.line(c.term_line) + 4) << c.name;
-    EXPECT_EQ(state.top_offset, c.doc.line(c.top_line)) << c.name;
+    EXPECT_EQ(state.top_offset, c.doc.line(c.top_line) + VIEW_COLUMNS * c.top_row) << c.name;
     EXPECT_EQ(highlighted(), "ZOEK") << c.name;
     EXPECT_EQ(highlighted_row(console.screen()), c.screen_row) << c.name;
     EXPECT_EQ(screen_row(25), HINT_2) << c.name;
@@ -330,7 +352,7 @@ TEST_F(SearchTest, AFailedSearchSoundsTwoTonesAndLeavesThePage) {
   recorded_console.set_window(1, 2, 80, 24);
   const std::int64_t top = static_cast<std::int64_t>(document.find("Regel 30"));
   state.top_offset = top;
-  recorded_viewer.page_forward(0);
+  recorded_viewer.show_page();
   const auto page = rows_trimmed(recorded_console.screen(), 1, 24);
   const auto colours = row_colours(recorded_console.screen(), 2);
 

@@ -148,10 +148,10 @@ TEST_F(ViewLoopTest, EnterFindsTheNextOccurrenceOnlyWithACurrentMatch) {
       {"before any search: as PgDn", Keys() << "\r", 23, 0, ""},
       {"after a success: the next occurrence", Keys() << "zregel 5\r\r", 45, line_offset(50) + 7, "REGEL 5"},
       {"after a failure: as PgDn", Keys() << "znergens\r\r", 23, 0, ""},
-      // The entry leaves the page's top as the start of a scan, but no term.
-      {"F with nothing typed on a later page: as PgDn", Keys() << PG_DN << "F\r\r", 45, line_offset(23), ""},
-      {"ESC after a term typed, F on a later page: scans from that page", Keys() << PG_DN << "fregel 5\x1B\r",
-       45, line_offset(50) + 7, "REGEL 5"},
+      // An entry without a scan leaves no occurrence, whatever was typed.
+      {"F with nothing typed on a later page: as PgDn", Keys() << PG_DN << "F\r\r", 45, 0, ""},
+      {"ESC after a term typed, F on a later page: as PgDn", Keys() << PG_DN << "fregel 5\x1B\r", 45, 0,
+       "REGEL 5"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(run(c.keys)) << c.name;

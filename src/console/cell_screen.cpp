@@ -79,20 +79,10 @@ void CellScreen::line_feed() {
 }
 
 bool CellScreen::act_on_control(std::uint8_t byte) {
-  switch (byte) {
-    case 7:
-      return true;
-    case 8:
-      if (cursor_x_ > 1) --cursor_x_;
-      break;
-    case 13:
-      cursor_x_ = 1;
-      break;
-    case 10:
-      line_feed();
-      break;
-  }
-  return false;
+  const CursorStep step = step_cursor(cursor_x_, window_.width(), byte);
+  cursor_x_ = step.column;
+  if (step.next_row) line_feed();
+  return cursor_effect(byte) == CursorEffect::bell;
 }
 
 }  // namespace qlm

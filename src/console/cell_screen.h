@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/cursor_rule.h"
+
 namespace qlm {
 
 inline constexpr int SCREEN_COLUMNS = 80;
@@ -60,7 +62,7 @@ class CellScreen {
   // Writes or acts on one byte at the cursor. Returns true for byte 7, whose
   // bell the console sounds; the cells don't change then.
   bool put_char(std::uint8_t byte) {
-    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) {
+    if (cursor_effect(byte) == CursorEffect::glyph) {
       put_glyph(byte);
       return false;
     }

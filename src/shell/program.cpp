@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "console/dos_keys.h"
 #include "console/program_exit.h"
 #include "frame/frame.h"
 
@@ -69,7 +70,7 @@ void Program::main_menu() {
       case '4': open_document("SPONSOR.LST"); break;
       default: break;
     }
-  } while (viewer_state.last_key != 27);
+  } while (viewer_state.last_key != keys::ESCAPE);
 }
 
 void Program::shut_down() {

@@ -1,95 +1,75 @@
+// PgUp, Up and End.
 #include <algorithm>
 
 #include "viewer/viewer.h"
 
 namespace qlm {
 
-// Lines too long for the read window (see forward_paging.cpp): when the 4096
-// bytes before top_offset hold too few line ends and do not start at offset
-// 0, when the screen shows a cut page, or when the page from where the count
-// leads would be cut short before the old top_offset, PgUp goes back as far
-// as the 22 rows of a cut page hold the text before top_offset, and Up as far
-// as one row holds it; the page is drawn again from there, cut to the view.
-// So every screen reaches the one that was shown before it, and the moves
-// reach offset 0.
+// Below offset 2 the backward moves change nothing: a page at offset 1
+// follows a first line that is a bare line end, and none lies before it.
+constexpr std::int64_t FIRST_MOVABLE_TOP = 2;
 
-void Viewer::page_backward(int lines) {
-  // The bound is 2: a page at offset 1 follows a first line that is a bare
-  // line end, and there is no line end before it to count.
-  if (vs_.top_offset < 2) return;
-  con_.set_foreground(7);
-  con_.set_background(0);
-  const std::int64_t old_top = vs_.top_offset;
-
-  if (lines == PAGE_LINES && old_top >= vs_.file_size) {
-    // End: counting 22 line ends back from the document's second-to-last
-    // byte gives the same last page as PgDn shows.
-    bool long_end = false;
-    vs_.top_offset = last_page_top(long_end);
-    load_window(vs_.top_offset);
-    draw_page_within(PAGE_LINES, vs_.bytes_read);
-  } else {
-    const bool from_cut_page = showing_cut_page();
-    const std::int64_t window = std::max<std::int64_t>(0, old_top - READ_WINDOW_SIZE);
-    load_window(window);
-    // Entry e holds the byte just before top_offset, normally the line end of
-    // the line above; the count starts one byte before it. A file that has
-    // shrunk since it was opened may hold fewer bytes than that.
-    const int e = static_cast<int>(old_top - window);
-    const int last = std::min(e, static_cast<int>(vs_.bytes_read) + 1);
-    int f = 0;
-    int found = 0;
-    for (int i = last - 1; i >= 1; --i) {
-      if (entry(i) == LINE_END_BYTE && ++found == lines) {
-        f = i;
-        break;
-      }
-    }
-    const std::int64_t candidate = window + f;
-    // Without the lines-th line end in the window the count ran out of
-    // bytes, unless the window starts at offset 0, or the lines take exactly
-    // the 4096 bytes and that line end is the byte just before the window.
-    const bool counted = f > 0 || window == 0 || (found == lines - 1 && line_end_at(window - 1));
-
-    bool long_lines = from_cut_page || !counted;
-    bool cut = false;
-    if (!long_lines) {
-      vs_.top_offset = candidate;
-      load_window(candidate);
-      cut = page_needs_cut(PAGE_LINES);
-      if (cut) {
-        // An inserted line would run over a page that is cut; a page that is
-        // cut before the old top would skip text.
-        const int limit = bytes_that_fit_rows(vs_.read_window.data(), vs_.bytes_read, CUT_PAGE_ROWS);
-        long_lines = lines == 1 || candidate + page_length(PAGE_LINES, limit) < old_top;
-      }
-    }
-
-    if (long_lines) {
-      if (window_offset_ != window) load_window(window);
-      const int to = std::min(e, static_cast<int>(vs_.bytes_read));
-      const int first = first_entry_fitting(f + 1, to, lines == 1 ? 1 : CUT_PAGE_ROWS);
-      vs_.top_offset = window + first - 1;
-      load_window(vs_.top_offset);
-      draw_cut_page();
-    } else if (lines == 1 && f > 0) {
-      // Insert one line: the page moves down a row and the new first line is
-      // written without its final byte; for a line ended by 13 10, its text
-      // and the 13, which returns the cursor to column 1.
-      if (window_offset_ != window) load_window(window);
-      con_.move_cursor(1, 1);
-      con_.insert_line();
-      for (int i = f + 1; i <= last - 1; ++i) draw_byte(i, window + i - 1);
-      cut_page_top_ = -1;
-    } else {
-      if (window_offset_ != vs_.top_offset) load_window(vs_.top_offset);
-      draw_page_within(PAGE_LINES, cut ? bytes_that_fit_rows(vs_.read_window.data(), vs_.bytes_read, CUT_PAGE_ROWS)
-                                       : vs_.bytes_read);
-    }
-  }
-  con_.move_cursor(1, 23);
+void Viewer::finish_backward_move() {
+  con_.move_cursor(1, VIEW_ROWS);
   con_.clear_line_end();
   con_.move_cursor(1, 1);
+}
+
+void Viewer::page_up() {
+  if (vs_.top_offset < FIRST_MOVABLE_TOP) return;
+  con_.set_foreground(7);
+  con_.set_background(0);
+  load_window(vs_.top_offset);
+  vs_.top_offset = page_start_before(vs_.top_offset);
+  draw_page();
+  finish_backward_move();
+}
+
+void Viewer::line_up() {
+  if (vs_.top_offset < FIRST_MOVABLE_TOP) return;
+  con_.set_foreground(7);
+  con_.set_background(0);
+  load_window(vs_.top_offset);
+  const std::int64_t old_top = vs_.top_offset;
+  const std::vector<std::int64_t> starts =
+      row_starts_between(std::max<std::int64_t>(0, old_top - READ_WINDOW_SIZE), old_top);
+  vs_.top_offset = starts.empty() ? 0 : starts.back();
+  if (!insert_row_above(old_top)) draw_page();
+  finish_backward_move();
+}
+
+// Up where the screen shows the page at old_top: the page moves down a row
+// and the row above is written on the first row; the caller blanks row 23,
+// where the old page's last row went. The row is written without its line
+// end, which would move the cursor on. Returns false, having drawn nothing,
+// where that would not give the page at the new top: the row above is the
+// document's first, an end marker cuts it, or the read window cuts the page.
+bool Viewer::insert_row_above(std::int64_t old_top) {
+  const std::int64_t top = vs_.top_offset;
+  if (top <= 0 || end_marker_between(top + 1, old_top + 1)) return false;
+  std::int64_t row = old_top;
+  for (int rows = 1; rows < PAGE_ROWS; ++rows) row = next_row_start(row);
+  if (page_end_at(top) != row) return false;
+  const TextAhead text = text_at(top);
+  page_end_ = top + drawn_length(text.bytes.first(static_cast<std::size_t>(row - top)));
+  const std::int64_t written_end = vs_.read_window.line_end_at(old_top - 1) ? old_top - 1 : old_top;
+  con_.move_cursor(1, 1);
+  con_.insert_line();
+  for (std::int64_t offset = top; offset < written_end; ++offset) draw_byte(offset);
+  return true;
+}
+
+void Viewer::end() {
+  if (vs_.file_size < FIRST_MOVABLE_TOP) {
+    vs_.top_offset = vs_.file_size;  // nothing moves and nothing is drawn
+    return;
+  }
+  con_.set_foreground(7);
+  con_.set_background(0);
+  load_window(vs_.top_offset);
+  vs_.top_offset = last_page_top();
+  draw_page();
+  finish_backward_move();
 }
 
 }  // namespace qlm

@@ -1,3 +1,6 @@
+#include <array>
+
+#include "console/dos_keys.h"
 #include "frame/frame.h"
 #include "viewer/text_scan.h"
 #include "viewer/viewer.h"
@@ -8,67 +11,95 @@ namespace {
 
 constexpr Rect HELP_BOX{20, 6, 60, 20};
 
-enum class Action { none, page_up, page_down, line_up, line_down, home, end, help };
+enum class ViewerAction {
+  none,
+  page_up,
+  page_down,
+  line_up,
+  line_down,
+  home,
+  end,
+  help,
+  search_from_page,   // F: from the first byte of the page on the screen
+  search_from_start,  // Z: from the start of the document
+  next_match_or_page_down,
+  leave,
+};
 
-// The viewer's special keys by scan code; any other scan code does nothing.
-Action action_for_scan(std::uint8_t scan) {
-  switch (scan) {
-    case 73: return Action::page_up;
-    case 81: return Action::page_down;
-    case 80: return Action::line_down;
-    case 72: return Action::line_up;
-    case 71: return Action::home;
-    case 79: return Action::end;
-    case 59: return Action::help;
-    default: return Action::none;
+// A key as the loop reads it: a special key by its scan code, or a key byte.
+enum class KeyKind { special, byte };
+
+struct ViewerKey {
+  KeyKind kind;
+  std::uint8_t code;
+  ViewerAction action;
+};
+
+// The viewer's keys. Every other key does nothing; only F and Z are taken in
+// either case.
+constexpr std::array<ViewerKey, 13> VIEWER_KEYS = {{
+    {KeyKind::special, keys::Scan::PAGE_UP, ViewerAction::page_up},
+    {KeyKind::special, keys::Scan::PAGE_DOWN, ViewerAction::page_down},
+    {KeyKind::special, keys::Scan::UP, ViewerAction::line_up},
+    {KeyKind::special, keys::Scan::DOWN, ViewerAction::line_down},
+    {KeyKind::special, keys::Scan::HOME, ViewerAction::home},
+    {KeyKind::special, keys::Scan::END, ViewerAction::end},
+    {KeyKind::special, keys::Scan::F1, ViewerAction::help},
+    {KeyKind::byte, 'F', ViewerAction::search_from_page},
+    {KeyKind::byte, 'f', ViewerAction::search_from_page},
+    {KeyKind::byte, 'Z', ViewerAction::search_from_start},
+    {KeyKind::byte, 'z', ViewerAction::search_from_start},
+    {KeyKind::byte, keys::ENTER, ViewerAction::next_match_or_page_down},
+    {KeyKind::byte, keys::ESCAPE, ViewerAction::leave},
+}};
+
+ViewerAction action_for(KeyKind kind, std::uint8_t code) {
+  for (const ViewerKey& key : VIEWER_KEYS) {
+    if (key.kind == kind && key.code == code) return key.action;
   }
+  return ViewerAction::none;
 }
 
 }  // namespace
 
 void Viewer::view_loop() {
   vs_.top_offset = 0;
-  page_forward(0);
+  show_page();
   do {
     show_position();
     vs_.last_key = con_.read_key();
-    if (vs_.last_key == 0) {
+    KeyKind kind = KeyKind::byte;
+    if (vs_.last_key == keys::SPECIAL) {
+      kind = KeyKind::special;
       vs_.last_key = con_.read_key();
-      switch (action_for_scan(vs_.last_key)) {
-        case Action::page_up: page_backward(PAGE_LINES); break;
-        case Action::page_down: page_forward(PAGE_LINES); break;
-        case Action::line_down: page_forward(1); break;
-        case Action::line_up: page_backward(1); break;
-        case Action::home:
-          if (vs_.top_offset > 0) {
-            vs_.top_offset = 0;
-            page_forward(0);
-          }
-          break;
-        case Action::end:
-          vs_.top_offset = vs_.file_size;
-          page_backward(PAGE_LINES);
-          break;
-        case Action::help: show_help(); break;
-        case Action::none: break;
-      }
-      vs_.last_key = 1;
     }
-    const std::uint8_t upper = upper_case(vs_.last_key);
-    if (upper == 'F' || upper == 'Z') search_entry();
-    if (vs_.last_key == 13) {
-      // With a current match, ENTER finds the next one. A search entry left
-      // without a term leaves a start offset but no term: then, as with no
-      // match, ENTER pages forward.
-      if (vs_.match_end > 0 && !vs_.search_text.empty()) {
-        find_text(vs_.search_text);
-      } else {
-        page_forward(PAGE_LINES);
-      }
+    switch (action_for(kind, vs_.last_key)) {
+      case ViewerAction::page_up: page_up(); break;
+      case ViewerAction::page_down: page_down(); break;
+      case ViewerAction::line_up: line_up(); break;
+      case ViewerAction::line_down: line_down(); break;
+      case ViewerAction::home: home(); break;
+      case ViewerAction::end: end(); break;
+      case ViewerAction::help: show_help(); break;
+      case ViewerAction::search_from_page:
+      case ViewerAction::search_from_start: search_entry(); break;
+      case ViewerAction::next_match_or_page_down:
+        // With a current occurrence ENTER finds the next one; without one,
+        // it pages forward.
+        if (vs_.match_end > 0 && !vs_.search_text.empty()) {
+          find_text(vs_.search_text);
+        } else {
+          page_down();
+        }
+        break;
+      case ViewerAction::leave:
+      case ViewerAction::none: break;
     }
-  } while (vs_.last_key != 27);
+    // A handled special key leaves a value that no key acts on, so that its
+    // scan code never reads as a key byte.
+    if (kind == KeyKind::special) vs_.last_key = 1;
+  } while (vs_.last_key != keys::ESCAPE);
 }
-
 void Viewer::show_position() {
   con_.set_window(POSITION_FIELD);
   con_.set_foreground(0);

@@ -1,13 +1,15 @@
-// The viewer's operations over its record: the read window, paging forward
-// and backward, the search, and the key loop with its position indicator and
-// help box.
+// The viewer's operations over its record: the read window, the page and the
+// moves of the paging keys, the search, and the key loop with its position
+// indicator and help box.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/boxes.h"
 #include "console/text_console.h"
+#include "viewer/page_geometry.h"
 #include "viewer/viewer_state.h"
 
 namespace qlm {
@@ -18,16 +20,29 @@ class Viewer {
 
   // Read window
   void load_window(std::int64_t offset);
-  void draw_byte(int i, std::int64_t offset);  // i is 1-based, as entry i
+  // Writes the window's byte at a file offset, highlighted where it belongs
+  // to the current occurrence.
+  void draw_byte(std::int64_t offset);
   bool in_match(std::int64_t offset) const {
     return vs_.match_end > 0 && vs_.match_end - vs_.search_length <= offset && offset < vs_.match_end;
   }
 
-  // Paging
-  void page_forward(int lines);
-  void skip_lines(int count);
-  void draw_page(int lines);
-  void page_backward(int lines);
+  // Paging. The view shows the document from top_offset on, row after row,
+  // with no row left out and none scrolled off its top.
+  // The page at top_offset; where it would pass the end of the document,
+  // the last page instead.
+  void show_page();
+  // PgDn: the page just after the last row shown, or the last page.
+  void page_down();
+  // PgUp: the rows just before top_offset, as many as a page holds.
+  void page_up();
+  // Down and Up: one row further or back (a line, where it fits in a row).
+  void line_down();
+  void line_up();
+  // Home: the first page, unless it is shown already.
+  void home();
+  // End: the last page.
+  void end();
   // Just past the last byte that the last page drawing wrote.
   std::int64_t page_end() const { return page_end_; }
 
@@ -41,50 +56,43 @@ class Viewer {
   void show_help();
 
  private:
-  std::uint8_t entry(int i) const { return vs_.read_window[static_cast<std::size_t>(i - 1)]; }
-  bool window_reaches_end(std::int64_t window_offset) const;
-  bool line_end_at(std::int64_t offset);
-  int count_line_ends(int up_to) const;
-  int find_line_end(int count) const;
-  // Paging through lines too long for the read window (forward_paging.cpp).
-  bool showing_cut_page() const;
-  bool page_needs_cut(int lines);
-  int page_length(int lines, int limit) const;
-  void draw_page_within(int lines, int limit);
-  void draw_cut_page();
-  void show_page_or_last(bool after_cut_page, bool inside_line);
-  void move_down_to_last_page(std::int64_t old_top, std::int64_t last);
-  std::int64_t last_page_top(bool& long_end);
-  int first_entry_fitting(int from, int to, int rows) const;
-  void move_one_line_down(bool from_cut_page, bool inside_line);
+  // A window reaches the end of the document when it holds its last byte, or
+  // when the file gave fewer bytes than asked (it was cut short while viewed).
+  bool window_reaches_end(std::int64_t window_offset) const {
+    return window_offset + vs_.read_window.count() >= vs_.file_size || vs_.read_window.count() < READ_WINDOW_SIZE;
+  }
+
+  // The rows of the document (document_rows.cpp). Rows are counted from
+  // line starts, as drawing from a line start makes them.
+  TextAhead text_at(std::int64_t offset);
+  std::int64_t next_row_start(std::int64_t row);
+  // The start of the line that holds the byte before offset, or offset
+  // itself; where it lies too far back, a place a multiple of 80 bytes
+  // before row_start_after.
+  std::int64_t line_start_at_or_before(std::int64_t offset, std::int64_t row_start_after);
+  std::vector<std::int64_t> row_starts_between(std::int64_t lower, std::int64_t upper);
+  std::int64_t page_end_at(std::int64_t top);
+  std::int64_t page_start_before(std::int64_t top);
+  std::int64_t last_page_top();
+  bool page_passes_end(std::int64_t top);
+  bool end_marker_between(std::int64_t from, std::int64_t to);
+
+  // Drawing (forward_paging.cpp)
+  void draw_page();
+  bool scroll_in_next_row(std::int64_t old_top);
+  bool insert_row_above(std::int64_t old_top);
+  void finish_backward_move();
+
+  // Search (match_placing.cpp, search.cpp)
   void place_page_after_match();
+  std::int64_t top_showing_occurrence(std::int64_t start, std::int64_t end);
   void fail_search();
 
   TextConsole& con_;
   ViewerState& vs_;
   ScreenSave& save_;
-  // Where the last fill of the window began.
-  std::int64_t window_offset_ = 0;
   // Just past the last byte that the last draw_page wrote.
   std::int64_t page_end_ = 0;
-  // The top of the page on the screen when its drawing stopped early because
-  // the view window held no more of it; -1 when the screen shows no such
-  // page. PgDn and Down then go on from what the screen shows.
-  std::int64_t cut_page_top_ = -1;
 };
-
-// Pages of lines too long for the read window are drawn only as far as the
-// view window holds them, so that the top of the screen is always
-// top_offset. Drawn from the view's top-left cell: how many bytes write
-// nothing below the first `rows` rows (a line end or a wrap may leave the
-// cursor on the row after them), and how many make the first row.
-int bytes_that_fit_rows(const std::uint8_t* bytes, int count, int rows);
-int bytes_of_first_row(const std::uint8_t* bytes, int count);
-
-inline constexpr int VIEW_COLUMNS = 80;
-inline constexpr int VIEW_ROWS = 23;
-// A page cut to what the view holds fills the rows of a page of short lines;
-// row 23 stays blank under it as under every other page.
-inline constexpr int CUT_PAGE_ROWS = 22;
 
 }  // namespace qlm

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/cell_screen.h"
+#include "console/cursor_rule.h"
 
 namespace qlm::test {
 
@@ -35,9 +36,11 @@ inline ShownBytes shown_bytes(const CellScreen& screen, std::string_view bytes, 
   std::int64_t offset = top;
   for (; offset - bytes_offset < static_cast<std::int64_t>(bytes.size()); ++offset) {
     const auto byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(offset - bytes_offset)]);
-    const bool writes = byte != 7 && byte != 8 && byte != 10 && byte != 13;
+    const bool writes = cursor_effect(byte) == CursorEffect::glyph;
     const bool on_last_row = drawn.cursor_y() == last_row;
-    if (on_last_row && (byte == 10 || (writes && drawn.cursor_x() == SCREEN_COLUMNS))) break;
+    if (on_last_row && (cursor_effect(byte) == CursorEffect::down || (writes && drawn.cursor_x() == SCREEN_COLUMNS))) {
+      break;
+    }
     if (writes && screen.read_cell(drawn.cursor_screen_x(), drawn.cursor_screen_y()).ch != byte) break;
     drawn.put_char(byte);
   }

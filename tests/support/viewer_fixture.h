@@ -36,7 +36,7 @@ class ViewerFixture : public ::testing::Test {
   // Shows the page at an offset, as the key loop does at its start.
   void show_page_at(std::int64_t offset) {
     state.top_offset = offset;
-    viewer.page_forward(0);
+    viewer.show_page();
   }
 
   // The view area, screen rows 2-24, trimmed: element 0 is window row 1.
@@ -52,6 +52,15 @@ class ViewerFixture : public ::testing::Test {
   ScreenSave save;
   Viewer viewer;
 };
+
+// A paging key forward and its counterpart backward.
+struct MovePair {
+  const char* name;
+  void (Viewer::*forward)();
+  void (Viewer::*backward)();
+};
+inline constexpr MovePair BY_PAGE{"PgDn and PgUp", &Viewer::page_down, &Viewer::page_up};
+inline constexpr MovePair BY_ROW{"Down and Up", &Viewer::line_down, &Viewer::line_up};
 
 // "Regel a" ... "Regel b", as the rows of a page show them.
 inline std::vector<std::string> regels(int first, int last) {

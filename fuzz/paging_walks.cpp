@@ -1,0 +1,261 @@
+#include "paging_walks.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "console/cell_screen.h"
+#include "console/cursor_rule.h"
+#include "viewer/page_geometry.h"
+
+namespace qlm {
+
+DocumentRows::DocumentRows(std::string_view document) : document_(document) {
+  for (std::int64_t row = 0; row < size(); row = next(row)) starts_.push_back(row);
+}
+
+bool DocumentRows::is_start(std::int64_t offset) const {
+  return std::binary_search(starts_.begin(), starts_.end(), offset);
+}
+
+std::int64_t DocumentRows::next(std::int64_t row) const {
+  if (row >= size()) return size();
+  const std::int64_t count = std::min<std::int64_t>(READ_WINDOW_SIZE, size() - row);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(document_.data()) + row;
+  const TextAhead text{{bytes, static_cast<std::size_t>(count)},
+                       row + count >= size() ? TextAhead::Tail::document_end : TextAhead::Tail::more_follows};
+  return row + row_length(text);
+}
+
+std::int64_t DocumentRows::previous(std::int64_t row) const {
+  const auto at = std::lower_bound(starts_.begin(), starts_.end(), row);
+  return at == starts_.begin() ? 0 : *(at - 1);
+}
+
+std::int64_t DocumentRows::page_end(std::int64_t top) const {
+  const std::int64_t limit = top + std::min<std::int64_t>(READ_WINDOW_SIZE, size() - top);
+  std::int64_t end = top;
+  for (int row = 0; row < PAGE_ROWS && end < size(); ++row) {
+    const std::int64_t following = next(end);
+    if (row > 0 && following > limit) break;
+    end = following;
+  }
+  return end;
+}
+
+std::int64_t DocumentRows::page_start_before(std::int64_t top) const {
+  const auto first = std::lower_bound(starts_.begin(), starts_.end(), top - READ_WINDOW_SIZE);
+  const auto last = std::lower_bound(starts_.begin(), starts_.end(), top);
+  if (first == last) return 0;
+  return last - first >= PAGE_ROWS ? *(last - PAGE_ROWS) : *first;
+}
+
+bool DocumentRows::page_passes_end(std::int64_t top) const {
+  if (page_end(top) < size()) return false;
+  return std::count(document_.begin() + top, document_.end(), '\n') < PAGE_LINES - 1;
+}
+
+namespace {
+
+struct WalkFailure {
+  std::string what;
+};
+
+class Walk {
+ public:
+  Walk(Viewer& viewer, ViewerState& state, const TextConsole& console, std::string_view document)
+      : viewer_(viewer), state_(state), console_(console), document_(document), rows_(document) {
+    // Where every line end follows a carriage return, the rows that Down
+    // scrolls in and Up inserts stand as a drawing of the page shows them.
+    for (std::size_t i = 0; i < document.size(); ++i) {
+      if (document[i] == '\n' && (i == 0 || document[i - 1] != '\r')) lines_start_in_column_one_ = false;
+    }
+  }
+
+  void run() {
+    page_down_walk();
+    page_up_walk();
+    down_walk();
+    up_walk();
+  }
+
+ private:
+  using Move = void (Viewer::*)();
+  // How a move changes the screen: a redraw shows the page exactly as a
+  // drawing of it; Down's scroll and Up's insert do so where every line
+  // starts in column 1.
+  enum class Change { redraw, scroll_or_insert };
+
+  [[noreturn]] void fail(const std::string& what, std::int64_t from) const {
+    std::ostringstream out;
+    out << what << " (from " << from << " to top_offset " << state_.top_offset << ", file_size " << state_.file_size
+        << ")";
+    throw WalkFailure{out.str()};
+  }
+
+  std::int64_t top() const { return state_.top_offset; }
+
+  // The page on the screen is the drawing of the document from top_offset up
+  // to the end of its rows or an end marker, from the view's top-left cell
+  // and without scrolling; row 23 is blank.
+  void check_screen(std::int64_t from, const char* move) const {
+    const std::int64_t rows_end = rows_.page_end(top());
+    std::int64_t drawn_end = top();
+    CellScreen drawn;
+    drawn.set_window(1, 2, SCREEN_COLUMNS, 24);
+    drawn.clear_window();
+    for (std::int64_t at = top(); at < rows_end; ++at) {
+      const auto byte = static_cast<std::uint8_t>(document_[static_cast<std::size_t>(at)]);
+      if (byte == END_MARKER && at > top()) break;
+      const CursorEffect effect = cursor_effect(byte);
+      if (drawn.cursor_y() == VIEW_ROWS && (effect == CursorEffect::glyph || effect == CursorEffect::down)) {
+        // Only a bare line end, which keeps the column, may make the rows
+        // need more than the 22 rows of a page.
+        if (lines_start_in_column_one_) fail(std::string(move) + ": the page's rows need row 23", from);
+        break;
+      }
+      drawn.put_char(byte);
+      drawn_end = at + 1;
+    }
+    if (viewer_.page_end() != drawn_end) {
+      fail(std::string(move) + ": the drawing ends at " + std::to_string(viewer_.page_end()) + ", not " +
+               std::to_string(drawn_end),
+           from);
+    }
+    const CellScreen& screen = console_.screen();
+    for (int y = 2; y <= 24; ++y) {
+      for (int x = 1; x <= SCREEN_COLUMNS; ++x) {
+        if (screen.read_cell(x, y).ch != drawn.read_cell(x, y).ch) {
+          fail(std::string(move) + ": the screen differs from the page at row " + std::to_string(y - 1) +
+                   ", column " + std::to_string(x),
+               from);
+        }
+      }
+    }
+  }
+
+  void press(Move move, const char* name, std::int64_t expected, Change change) {
+    const std::int64_t from = top();
+    (viewer_.*move)();
+    if (top() != expected) fail(std::string(name) + " went to " + std::to_string(top()) + ", not " + std::to_string(expected), from);
+    if (!rows_.is_start(top()) && top() != 0) fail(std::string(name) + ": the top is no row start", from);
+    if (change == Change::redraw || lines_start_in_column_one_) check_screen(from, name);
+  }
+
+  std::int64_t page_down_target(std::int64_t from) const {
+    const std::int64_t next = rows_.page_end(from);
+    return rows_.page_passes_end(next) ? rows_.last_page_top() : next;
+  }
+
+  std::int64_t line_down_target(std::int64_t from) const {
+    const std::int64_t next = rows_.next(from);
+    return next <= rows_.last_page_top() ? next : from;
+  }
+
+  // How many rows lie from one row start to another (or to the end).
+  std::int64_t rows_between(std::int64_t from, std::int64_t to) const {
+    const auto& starts = rows_.starts();
+    return std::lower_bound(starts.begin(), starts.end(), to) - std::lower_bound(starts.begin(), starts.end(), from);
+  }
+
+  std::int64_t backward_target(std::int64_t from, std::int64_t target) const { return from < 2 ? from : target; }
+
+  // PgDn from the first page to the last: each page begins just after the
+  // rows of the page before, or is the last page, which then begins no later
+  // than that; PgUp from each page but the last shows the rows before it.
+  void page_down_walk() {
+    state_.top_offset = 0;
+    viewer_.show_page();
+    check_screen(0, "the first page");
+    const std::int64_t last = rows_.last_page_top();
+    for (std::size_t steps = 0;; ++steps) {
+      if (steps > rows_.starts().size() + 2) fail("PgDn does not stop", top());
+      const std::int64_t from = top();
+      const std::int64_t rows_end = rows_.page_end(from);
+      const std::int64_t target = page_down_target(from);
+      if (target != rows_end && target > rows_end) fail("a row is left out before the last page", from);
+      press(&Viewer::page_down, "PgDn", target, Change::redraw);
+      if (top() == from) break;
+      if (top() == rows_end && top() != last) {
+        press(&Viewer::page_up, "PgUp after PgDn", rows_.page_start_before(top()), Change::redraw);
+        if (top() > from || rows_.page_end(top()) < rows_end) fail("PgUp after PgDn does not show the rows before", from);
+        if (rows_between(from, rows_end) == PAGE_ROWS && top() != from) fail("PgUp after PgDn does not return", from);
+        state_.top_offset = rows_end;
+        viewer_.show_page();
+        check_screen(rows_end, "the page again");
+      }
+    }
+    if (top() != last) fail("PgDn stops before the last page", top());
+    if (rows_.page_end(top()) != rows_.size()) fail("the last page does not reach the end", top());
+  }
+
+  // End, then PgUp back to the start: each page ends where the one after it
+  // begins, or later.
+  void page_up_walk() {
+    if (rows_.size() < 2) {
+      viewer_.end();  // nothing moves below offset 2
+      if (top() != rows_.size()) fail("End below offset 2", 0);
+      return;
+    }
+    press(&Viewer::end, "End", rows_.last_page_top(), Change::redraw);
+    for (std::size_t steps = 0;; ++steps) {
+      if (steps > rows_.starts().size() + 2) fail("PgUp does not stop", top());
+      const std::int64_t old = top();
+      press(&Viewer::page_up, "PgUp", backward_target(old, rows_.page_start_before(old)), Change::redraw);
+      if (top() == old) break;
+      if (rows_.page_end(top()) < old) fail("PgUp leaves out a row before the page", old);
+    }
+    if (top() >= 2) fail("PgUp stops before the start", top());
+  }
+
+  // Down one row at a time up to the last page; Up after each Down returns.
+  void down_walk() {
+    state_.top_offset = 0;
+    viewer_.show_page();
+    for (std::size_t steps = 0;; ++steps) {
+      if (steps > rows_.starts().size() + 2) fail("Down does not stop", top());
+      const std::int64_t from = top();
+      press(&Viewer::line_down, "Down", line_down_target(from), Change::scroll_or_insert);
+      if (top() == from) break;
+      if (top() >= 2) {
+        const std::int64_t to = top();
+        press(&Viewer::line_up, "Up after Down", from, Change::scroll_or_insert);
+        press(&Viewer::line_down, "Down again", to, Change::scroll_or_insert);
+      }
+    }
+    if (top() != rows_.last_page_top()) fail("Down stops before the last page", top());
+  }
+
+  // Up from the last page back to the start, one row at a time.
+  void up_walk() {
+    if (rows_.size() < 2) return;
+    viewer_.end();
+    for (std::size_t steps = 0;; ++steps) {
+      if (steps > rows_.starts().size() + 2) fail("Up does not stop", top());
+      const std::int64_t old = top();
+      press(&Viewer::line_up, "Up", backward_target(old, rows_.previous(old)), Change::scroll_or_insert);
+      if (top() == old) break;
+    }
+    if (top() >= 2) fail("Up stops before the start", top());
+  }
+
+  Viewer& viewer_;
+  ViewerState& state_;
+  const TextConsole& console_;
+  std::string_view document_;
+  DocumentRows rows_;
+  bool lines_start_in_column_one_ = true;
+};
+
+}  // namespace
+
+std::string check_paging_walks(Viewer& viewer, ViewerState& state, const TextConsole& console,
+                               std::string_view document) {
+  try {
+    Walk(viewer, state, console, document).run();
+  } catch (const WalkFailure& failure) {
+    return failure.what;
+  }
+  return "";
+}
+
+}  // namespace qlm
