@@ -3,7 +3,7 @@
 // user; the scripted backend implements it for tests.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -37,16 +37,21 @@ class ConsoleBackend {
   virtual void stop_tone() = 0;
   // Forgets every key typed ahead (the break key does this).
   virtual void discard_typeahead() = 0;
+  // The console is about to act on the break key. A backend that acts on it
+  // by itself when the program does not come to it in time (busy with long
+  // work) does not return from here if it got there first.
+  virtual void claim_break() {}
 
-  // Set (to non-zero) when the break key is pressed. The console tests it
-  // after each output operation and key read, without a call per byte.
-  volatile std::sig_atomic_t& break_flag() { return *break_flag_; }
+  // Set (to non-zero) when the break key is pressed, from any thread. The
+  // console tests it after each output operation and key read, without a
+  // call per byte.
+  std::atomic<int>& break_flag() { return *break_flag_; }
 
  protected:
-  explicit ConsoleBackend(volatile std::sig_atomic_t* flag) : break_flag_(flag) {}
+  explicit ConsoleBackend(std::atomic<int>* flag) : break_flag_(flag) {}
 
  private:
-  volatile std::sig_atomic_t* break_flag_;
+  std::atomic<int>* break_flag_;
 };
 
 }  // namespace qlm
