@@ -19,6 +19,7 @@ namespace places {
 inline constexpr ErrorPlace SEEK{0x0002, 0x0114};
 inline constexpr ErrorPlace READ{0x0002, 0x0128};
 inline constexpr ErrorPlace END_TEST{0x0002, 0x013C};
+inline constexpr ErrorPlace FIND{0x0003, 0x01FC};
 inline constexpr ErrorPlace OPEN{0x0003, 0x0210};
 inline constexpr ErrorPlace FILE_TIME{0x0003, 0x0224};
 inline constexpr ErrorPlace LENGTH{0x0003, 0x0238};
