@@ -137,11 +137,6 @@ TerminalBackend::TerminalBackend()
   if (tcgetattr(in_fd_, &saved_modes_) != 0) {
     throw std::runtime_error("De terminalinstellingen zijn niet te lezen");
   }
-  int stop_pipe[2];
-  if (pipe2(stop_pipe, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("Geen pijp voor de invoer");
-  stop_read_fd_ = stop_pipe[0];
-  stop_write_fd_ = stop_pipe[1];
-
   // The signals wait, blocked in every thread, for the input thread to read
   // them. A signal the caller had set to be ignored stays ignored.
   sigemptyset(&taken_signals_);
@@ -199,11 +194,14 @@ TerminalBackend::~TerminalBackend() { restore(); }
 
 void TerminalBackend::restore() {
   if (!active_) return;
-  // The input thread ends first; from then on only this thread touches the
-  // terminal. Signals that come later stay blocked: the program is ending.
-  const ssize_t written = write(stop_write_fd_, "", 1);
-  (void)written;
-  if (input_thread_.joinable()) input_thread_.join();
+  // The input thread ends first (woken by a signal of its own, which costs
+  // no descriptor); from then on only this thread touches the terminal.
+  // Signals that come later stay blocked: the program is ending.
+  stopping_ = true;
+  if (input_thread_.joinable()) {
+    pthread_kill(input_thread_.native_handle(), SIGRTMIN);
+    input_thread_.join();
+  }
   {
     std::lock_guard lock(screen_mutex_);
     if (!terminal_given_back_) give_terminal_back(CursorEnd::at_cursor);
@@ -213,8 +211,6 @@ void TerminalBackend::restore() {
     sigaction(kFaultSignals[i], &g_old_fault_actions[i], nullptr);
   }
   close(signal_fd_);
-  close(stop_read_fd_);
-  close(stop_write_fd_);
   active_ = false;
 }
 
@@ -314,13 +310,14 @@ void TerminalBackend::read_input() {
     };
     if (decoder_.waiting()) wait_until(escape_deadline_);
     if (break_pending_) wait_until(break_deadline_);
-    pollfd sources[3] = {{in_fd_, POLLIN, 0}, {signal_fd_, POLLIN, 0}, {stop_read_fd_, POLLIN, 0}};
-    const int ready = poll(sources, 3, timeout);
+    pollfd sources[2] = {{in_fd_, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
+    const int ready = poll(sources, 2, timeout);
+    if (stopping_) return;
     if (ready < 0 && errno != EINTR && errno != EAGAIN) end_by_signal(128 + SIGHUP);
-    if (ready > 0 && sources[2].revents != 0) return;
     if (ready > 0 && (sources[1].revents & POLLIN) != 0) {
       signalfd_siginfo info{};
       while (read(signal_fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (stopping_) return;
         handle_signal(static_cast<int>(info.ssi_signo));
       }
     }

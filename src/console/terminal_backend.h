@@ -92,8 +92,6 @@ class TerminalBackend final : public ConsoleBackend {
   int in_fd_;
   int out_fd_;
   int signal_fd_ = -1;
-  int stop_read_fd_ = -1;  // the input thread ends when this has something to read
-  int stop_write_fd_ = -1;
   termios saved_modes_{};
   termios raw_modes_{};
   bool active_ = false;
@@ -124,6 +122,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool break_pending_ = false;
   Clock::time_point break_deadline_{};
 
+  std::atomic<bool> stopping_{false};  // the input thread is to end
   std::thread input_thread_;
 };
 
