@@ -39,7 +39,7 @@ class TerminalBackend final : public ConsoleBackend {
  public:
   // How long the program has to act on the break key by itself (at its next
   // output or key read) before the input thread does it.
-  static constexpr std::chrono::milliseconds BREAK_GRACE{80};
+  static constexpr std::chrono::milliseconds BREAK_GRACE{50};
   // Keys typed ahead that are kept; beyond these, keys are dropped.
   static constexpr std::size_t MAX_TYPEAHEAD = 1 << 20;
 
