@@ -178,10 +178,15 @@ keys x Escape
 expect_exit 0
 expect_terminal_restored
 
-step "with 5 and with 6 descriptors the list and a side document open"
+# The program holds four descriptors (the terminal's three and one for the
+# signals); a search needs one more while it runs, a document one while it
+# is viewed. A sanitizer's runtime needs two free ones of its own at times.
+sanitized=0
+if grep -q __asan_init "$QLM_BIN"; then sanitized=1; fi
 for limit in 5 6; do
+  step "with $limit descriptors the list and a side document open"
   QLM_LAUNCHER=$(launcher "fds$limit" "#!/bin/bash
-ulimit -n $limit && exec \"\$1\"") start_qlmview "$dir"
+ulimit -n $((limit + sanitized)) && exec \"\$1\"") start_qlmview "$dir"
   expect_menu
   keys 1
   expect_row 2 "Regel 001"
@@ -195,14 +200,31 @@ ulimit -n $limit && exec \"\$1\"") start_qlmview "$dir"
   expect_exit 0
 done
 
-step "with 4 descriptors no directory can be opened: the error stop, not 'no list'"
-QLM_LAUNCHER=$(launcher fds4 '#!/bin/bash
+# A search that fails is no "not found": the error stop with its number.
+if ((!sanitized)); then
+  step "with 4 descriptors no directory can be opened: Runtime error 004, not 'no list'"
+  QLM_LAUNCHER=$(launcher fds4 '#!/bin/bash
 ulimit -n 4 && exec "$1"') start_qlmview "$dir"
+  expect_menu
+  keys 1
+  expect_exit 4
+  expect_text "Runtime error 004"
+  screen_lacks "Geen QLM??.LST" || fail "the search failure was shown as a missing list"
+  expect_terminal_restored
+fi
+step "a current directory that may not be read: Runtime error 005, not 'no list'"
+unreadable=$(new_dir unreadable)
+cp "$dir/QLM01.LST" "$unreadable/"
+chmod 0311 "$unreadable"
+QLM_LAUNCHER=$(launcher as_nobody '#!/bin/bash
+if [ "$(id -u)" = 0 ]; then exec setpriv --reuid=65534 --regid=65534 --clear-groups "$1"; else exec "$1"; fi') \
+  start_qlmview "$unreadable"
 expect_menu
 keys 1
-expect_exit 4
-expect_text "Runtime error 004"
+expect_exit 5
+expect_text "Runtime error 005"
 screen_lacks "Geen QLM??.LST" || fail "the search failure was shown as a missing list"
 expect_terminal_restored
+chmod 0755 "$unreadable"
 
 echo "PASS"
