@@ -146,6 +146,7 @@ send_text '\033]11;rgb:0000/0000/0000\007'     # OSC colour reply, BEL
 send_text '\033]11;rgb:ffff/ffff/ffff\033\\'   # the same with ST: its Escape ended the program
 send_text '\033_Gi=1;OK\033\\'                 # APC
 send_text '\033P1$r0m\033\\'                   # DCS: its "1" opened the list
+send_text '\033,\033.\033\r'                   # Alt+, Alt+. Alt+Enter: their Escape ended the program
 keys C-z                                       # byte 26: the menu is drawn again
 sleep 0.3
 expect_menu
@@ -178,11 +179,47 @@ keys x Escape
 expect_exit 0
 expect_terminal_restored
 
+step "keys with Shift, Ctrl or Alt are keys of their own: Shift+F1 brings no help"
+start_qlmview "$dir"
+expect_menu
+keys 2
+expect_row 2 "Regel 201"
+send_text '\033[1;2P\033[1;5P\033[1;3P'          # Shift, Ctrl and Alt with F1
+send_text '\033[1;5B\033[1;3B\033[6;5~'         # Ctrl+Down, Alt+Down, Ctrl+PgDn
+keys Down
+expect_row 2 "Regel 202"                        # only the plain Down acted
+read_screen
+screen_lacks " HELP " || fail "a modified F1 opened the help box"
+keys F1
+expect_text " HELP "
+keys x Escape
+expect_menu
+keys Escape
+expect_exit 0
+
+step "a current directory of 255 characters: the error box keeps its whole message"
+long=$E2E_WORK
+while ((${#long} + 11 < 255)); do long+=/abcdefghij; mkdir "$long"; done
+long+=/$(printf '%*s' $((254 - ${#long})) '' | tr ' ' z)
+mkdir "$long"
+((${#long} == 255)) || fail "the long path is ${#long} characters"
+start_qlmview "$long"
+expect_menu
+keys 3
+shown="${long:0:60}...${long:255-61}"
+expect_block 12 5 "│  Geen UTILS.DOC bestand gevonden in " "│  directory: ${shown:0:56}│" "│${shown:56} │"
+expect_row 15 "    ■ ─ Toets ─────────────────────────────────────────────────────────── ■"
+keys x
+expect_menu
+keys Escape
+expect_exit 0
+
 # The program holds four descriptors (the terminal's three and one for the
 # signals); a search needs one more while it runs, a document one while it
-# is viewed. A sanitizer's runtime needs two free ones of its own at times.
+# is viewed. A sanitizer's runtime needs two free ones of its own at times
+# (a pipe, to test whether memory can be read).
 sanitized=0
-if grep -q __asan_init "$QLM_BIN"; then sanitized=1; fi
+if grep -q __asan_init "$QLM_BIN"; then sanitized=2; fi
 for limit in 5 6; do
   step "with $limit descriptors the list and a side document open"
   QLM_LAUNCHER=$(launcher "fds$limit" "#!/bin/bash
