@@ -38,7 +38,7 @@ class PaintingBackend final : public ConsoleBackend {
   std::uint64_t painted = 0;  // bytes, over every present
 
  private:
-  volatile std::sig_atomic_t flag_ = 0;
+  std::atomic<int> flag_ = 0;
   TerminalCapabilities caps_;
   ScreenPainter painter_;
   std::string output_;

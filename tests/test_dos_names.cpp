@@ -44,7 +44,7 @@ std::set<std::string> found_names(const std::string& pattern) {
   DirectorySearch search;
   SearchRecord entry;
   std::set<std::string> names;
-  for (int result = search.find_first(pattern, 0x20, entry); result == 0; result = search.find_next(entry)) {
+  for (int result = search.find_first(pattern, entry); result == 0; result = search.find_next(entry)) {
     names.insert(entry.name);
   }
   return names;
@@ -79,7 +79,7 @@ TEST(DirectorySearch, EntryCarriesTimeSizeAndName) {
   directory.set_time("qlm.doc", 1995, 3, 7, 14, 30);
   DirectorySearch search;
   SearchRecord entry;
-  ASSERT_EQ(search.find_first("QLM.DOC", 0x20, entry), 0);
+  ASSERT_EQ(search.find_first("QLM.DOC", entry), 0);
   EXPECT_EQ(entry.name, "qlm.doc");
   EXPECT_EQ(entry.size, 5);
   EXPECT_EQ(entry.time, (15u << 25) | (3u << 21) | (7u << 16) | (14u << 11) | (30u << 5));
@@ -90,7 +90,7 @@ TEST(DirectorySearch, NothingFoundIsANonZeroResult) {
   TempDirectory directory;
   DirectorySearch search;
   SearchRecord entry;
-  EXPECT_NE(search.find_first("QLM??.LST", 0x20, entry), 0);
+  EXPECT_NE(search.find_first("QLM??.LST", entry), 0);
 }
 
 }  // namespace qlm::test

@@ -35,7 +35,7 @@ TEST_F(Opening, OfEqualStampsTheFirstInDirectoryOrderWins) {
   }
   DirectorySearch search;
   SearchRecord first;
-  ASSERT_EQ(search.find_first("QLM??.LST", 0x20, first), 0);
+  ASSERT_EQ(search.find_first("QLM??.LST", first), 0);
   clock.date = {1995, 1, 20};
   backend.type("1");
   run();

@@ -1,10 +1,12 @@
 // The program under bad input and a hostile file system: it goes on, or ends
 // with the runtime error that names what failed.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "console/program_exit.h"
@@ -77,6 +79,94 @@ TEST_F(Reliability, ThingsNamedLikeDocumentsThatAreNoFilesAreNotFound) {
   backend.type("k1");
   run();
   EXPECT_EQ(row(2), "de echte lijst") << "the FIFO QLM01.LST is passed over";
+}
+
+// A search that fails (rather than finding nothing) is a failed file
+// operation like any other: the error stop with its number, not the box
+// that says the list is missing.
+TEST_F(Reliability, ASearchThatFailsStopsWithItsErrorNumber) {
+  directory.write("QLM01.LST", "de lijst\r\n");
+  directory.write("QLM.DOC", "info\r\n");
+  {
+    SCOPED_TRACE("no descriptor left for the directory: 4");
+    backend.type("1");
+    const pid_t child = fork();
+    if (child == 0) {
+      const int first_free = open("/dev/null", O_RDONLY);
+      const rlimit limit{static_cast<rlim_t>(first_free), static_cast<rlim_t>(first_free)};
+      close(first_free);
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(100);
+      int code = 101;
+      try {
+        code = program.run();
+      } catch (const ScriptEnded&) {
+        code = 102;
+      }
+      _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4);
+  }
+  {
+    SCOPED_TRACE("a directory that can be listed but not looked into: 5");
+    chmod(directory.path().c_str(), 0744);
+    backend.type("2");
+    EXPECT_EQ(run_as_nobody(program), 5);
+    chmod(directory.path().c_str(), 0755);
+  }
+}
+
+// While a document is viewed no directory is open: a search is over when it
+// has found its name.
+TEST_F(Reliability, NoDirectoryStaysOpenWhileADocumentIsViewed) {
+  directory.write("QLM01.LST", "de lijst\r\n");
+  directory.write("QLM.DOC", "info\r\n");
+  clock.date = {2026, 12, 1};
+  directory.set_time("QLM01.LST", 2026, 12, 1);
+  const auto open_directories = [] {
+    int count = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (std::filesystem::is_directory(std::filesystem::read_symlink(fd.path(), error), error)) ++count;
+    }
+    return count - 1;  // the iterator's own
+  };
+  const int before = open_directories();
+  std::vector<int> while_viewing;
+  backend.type("1");
+  backend.type(Key::character(27));
+  backend.type("2");
+  backend.before_each_key = [&] { while_viewing.push_back(open_directories()); };
+  run();
+  ASSERT_EQ(while_viewing.size(), 4u);  // menu, list, menu, QLM.DOC
+  EXPECT_EQ(while_viewing, std::vector<int>(4, before));
+}
+
+// With a current directory of 255 characters the error box still holds its
+// whole message: the path keeps its start and its end, "..." between, and
+// nothing in the box scrolls.
+TEST_F(Reliability, ALongCurrentDirectoryIsShortenedInTheErrorBox) {
+  std::string path = directory.path();
+  for (char part = 'a'; path.size() + 11 < 255; ++part) {
+    path += "/" + std::string(10, part);
+    std::filesystem::create_directory(path);
+  }
+  path += "/" + std::string(254 - path.size(), 'z');
+  std::filesystem::create_directory(path);
+  ASSERT_EQ(path.size(), 255u);
+  ASSERT_EQ(chdir(path.c_str()), 0);
+  backend.type("3");
+  run();
+  const std::string shown = path.substr(0, 60) + "..." + path.substr(255 - 61);
+  EXPECT_NE(text(10, 5, 75).find(" FOUT OPGETREDEN "), std::string::npos);
+  EXPECT_NE(text(15, 5, 75).find(" Toets "), std::string::npos);
+  for (int y = 11; y <= 14; ++y) EXPECT_EQ(text(y, 5, 5) + text(y, 75, 75), "││") << "row " << y;
+  EXPECT_EQ(text(11, 6, 74), std::string(69, ' '));
+  EXPECT_EQ(text(12, 6, 74), "  Geen UTILS.DOC bestand gevonden in " + std::string(32, ' '));
+  EXPECT_EQ(text(13, 6, 74), "  directory: " + shown.substr(0, 56));
+  EXPECT_EQ(text(14, 6, 74), shown.substr(56) + " ");
+  ASSERT_EQ(chdir(directory.path().c_str()), 0);
 }
 
 TEST_F(Reliability, ARemovedCurrentDirectoryShowsTheRootInTheErrorBox) {

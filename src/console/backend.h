@@ -3,8 +3,8 @@
 // user; the scripted backend implements it for tests.
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <optional>
 
@@ -44,16 +44,21 @@ class ConsoleBackend {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   }
+  // The console is about to act on the break key. A backend that acts on it
+  // by itself when the program does not come to it in time (busy with long
+  // work) does not return from here if it got there first.
+  virtual void claim_break() {}
 
-  // Set (to non-zero) when the break key is pressed. The console tests it
-  // after each output operation and key read, without a call per byte.
-  volatile std::sig_atomic_t& break_flag() { return *break_flag_; }
+  // Set (to non-zero) when the break key is pressed, from any thread. The
+  // console tests it after each output operation and key read, without a
+  // call per byte.
+  std::atomic<int>& break_flag() { return *break_flag_; }
 
  protected:
-  explicit ConsoleBackend(volatile std::sig_atomic_t* flag) : break_flag_(flag) {}
+  explicit ConsoleBackend(std::atomic<int>* flag) : break_flag_(flag) {}
 
  private:
-  volatile std::sig_atomic_t* break_flag_;
+  std::atomic<int>* break_flag_;
 };
 
 }  // namespace qlm

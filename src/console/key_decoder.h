@@ -1,8 +1,16 @@
 // Turns the bytes a terminal sends for key presses into keys as DOS reports
 // them: a character byte, or 0 and a scan code for cursor, function and Alt
-// keys. Pure: the caller reads the bytes, keeps the time and calls timeout()
-// when a held sequence has seen no more bytes for about 25 ms (a lone Escape
-// and the start of a cursor key sequence look alike until then).
+// keys, with the codes of their Shift, Ctrl and Alt forms. Pure: the caller
+// reads the bytes, keeps the time and calls timeout() when a held sequence
+// has seen no more bytes for about 25 ms (a lone Escape and the start of a
+// cursor key sequence look alike until then; Escape and a key within that
+// time are Alt and that key).
+//
+// What a terminal sends without a key being pressed is dropped: its reports
+// and replies (control strings up to their end, mouse reports, any escape
+// sequence that is no key). Each byte is looked at a bounded number of times
+// and a sequence is held up to MAX_SEQUENCE bytes only, so any input decodes
+// in time linear in its length.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "console/backend.h"
 
@@ -19,9 +27,12 @@ namespace qlm {
 
 class KeyDecoder {
  public:
-  // The break key. The terminal sends it for Ctrl-\; it stops the program
-  // rather than being read as a key.
+  // The break key: Ctrl-\. It stops the program rather than being read as a
+  // key, and it cuts short whatever sequence it comes in.
   static constexpr unsigned char BREAK_BYTE = 0x1C;
+  // An escape sequence longer than this is no key: the rest of it is skipped
+  // without being held.
+  static constexpr std::size_t MAX_SEQUENCE = 32;
 
   // DOS scan codes of the keys that have no character.
   enum Scan : std::uint8_t {
@@ -45,7 +56,7 @@ class KeyDecoder {
   // The oldest decoded key that was not taken yet.
   std::optional<Key> next();
   // True while the end of the input may be the start of a longer sequence.
-  bool waiting() const { return !pending_.empty(); }
+  bool waiting() const { return state_ != State::ground; }
   // No more bytes came: what is held is a key on its own (Escape, an Alt key)
   // or a broken sequence, which is dropped.
   void timeout();
@@ -55,25 +66,48 @@ class KeyDecoder {
   // Forgets decoded keys and held bytes, for keys typed ahead that must go.
   void clear();
 
- private:
-  struct Sequence {
-    std::string bytes;
-    Key key;
-  };
-  enum class Step { consumed, need_more };
+  // Steps taken since the decoder was made: one for each byte looked at and
+  // one for each look-up in a table. A measure of the work that does not
+  // depend on the machine.
+  std::uint64_t work() const { return work_; }
 
-  void decode(bool flushing);
-  Step decode_escape(bool flushing);
-  Step decode_utf8(bool flushing);
+ private:
+  enum class State {
+    ground,
+    escape,          // ESC
+    csi,             // ESC [ and parameters
+    ss3,             // ESC O
+    linux_key,       // ESC [ [
+    skipping,        // the rest of a sequence too long to be a key
+    mouse,           // ESC [ M and its three bytes
+    control_string,  // OSC, DCS, APC, PM or SOS, up to BEL or ST
+    string_escape,   // an ESC inside a control string: ST or a new sequence
+    utf8,
+  };
+
+  void step(unsigned char byte);
+  void step_csi(unsigned char byte);
+  void finish_sequence();
+  void cut_short(unsigned char byte);
+  void emit(Key key) { keys_.push_back(key); }
   void emit_alt(unsigned char byte);
-  void consume(std::size_t count) { pending_.erase(0, count); }
-  std::optional<Key> lookup(std::string_view sequence) const;
+  void emit_held_escapes();
+  void to_ground();
+  std::optional<Key> extra_key(std::string_view bytes);
 
   bool utf8_input_;
-  std::vector<Sequence> extra_sequences_;
-  std::string pending_;
+  std::unordered_map<std::string, Key> extra_sequences_;
+  State state_ = State::ground;
+  std::string held_;        // the sequence being read, never more than MAX_SEQUENCE bytes
+  bool escape_before_ = false;  // an Escape came right before the held sequence
+  bool string_payload_ = false; // a control string has bytes after its introducer
+  bool intermediates_ = false;  // a CSI has intermediate bytes
+  int mouse_left_ = 0;
+  int utf8_left_ = 0;
+  char32_t code_point_ = 0;
   std::deque<Key> keys_;
   bool break_seen_ = false;
+  std::uint64_t work_ = 0;
 };
 
 }  // namespace qlm

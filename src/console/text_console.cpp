@@ -106,6 +106,7 @@ void TextConsole::stop_tone() {
 }
 
 void TextConsole::act_on_break() {
+  backend_.claim_break();
   break_flag_ = 0;
   backend_.discard_typeahead();
   pending_scan_.reset();

@@ -73,7 +73,7 @@ class TextConsole {
 
   CellScreen screen_;
   ConsoleBackend& backend_;
-  volatile std::sig_atomic_t& break_flag_;
+  std::atomic<int>& break_flag_;
   std::optional<std::uint8_t> pending_scan_;
   bool tone_sounding_ = false;
 };

@@ -18,6 +18,7 @@ struct ErrorPlace {
 namespace places {
 inline constexpr ErrorPlace SEEK{0x0002, 0x0114};
 inline constexpr ErrorPlace READ{0x0002, 0x0128};
+inline constexpr ErrorPlace FIND{0x0003, 0x01FC};
 inline constexpr ErrorPlace OPEN{0x0003, 0x0210};
 inline constexpr ErrorPlace FILE_TIME{0x0003, 0x0224};
 inline constexpr ErrorPlace LENGTH{0x0003, 0x0238};

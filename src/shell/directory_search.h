@@ -2,40 +2,38 @@
 // DOS pattern, in the order the directory lists them.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <cstddef>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "shell/shell_state.h"
 
-struct __dirstream;
-
 namespace qlm {
 
-inline constexpr std::uint8_t ATTR_READ_ONLY = 0x01;
-inline constexpr std::uint8_t ATTR_ARCHIVE = 0x20;
 // DOS's answer when no (further) entry matches.
 inline constexpr int NO_MORE_FILES = 18;
 
 class DirectorySearch {
  public:
-  DirectorySearch() = default;
+  DirectorySearch();
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;
   ~DirectorySearch();
 
-  // Each returns 0 and fills entry when an entry is found, otherwise a DOS
-  // error number. Only regular files are found (a symbolic link counts as
-  // what it points to), never a name that starts with a dot: this system's
-  // hidden files.
-  int find_first(std::string_view pattern, std::uint8_t attributes, SearchRecord& entry);
+  // Each returns 0 and fills entry when an entry is found, NO_MORE_FILES
+  // when no (further) entry matches, or the DOS error number of a search
+  // that failed (4 when no directory can be opened, 5 when it may not be
+  // read, ...). Only regular files are found (a symbolic link counts as what
+  // it points to), never a name that starts with a dot: this system's hidden
+  // files. find_first reads the directory whole and closes it before it
+  // returns, so that no directory stays open while a document is viewed.
+  int find_first(std::string_view pattern, SearchRecord& entry);
   int find_next(SearchRecord& entry);
 
  private:
-  void close();
-
-  __dirstream* directory_ = nullptr;
-  std::string pattern_;
+  std::vector<SearchRecord> matches_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace qlm

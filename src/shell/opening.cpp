@@ -1,3 +1,5 @@
+#include <string>
+
 #include "frame/error_stop.h"
 #include "frame/frame.h"
 #include "shell/dos_time.h"
@@ -6,18 +8,49 @@
 
 namespace qlm {
 
+namespace {
+
+// The inside of the error box holds "  directory: " and 56 characters of the
+// path on its third row and 68 on its fourth (the 69th, its last cell, would
+// scroll the box). A longer path keeps its start and its end, with "..."
+// between, so that the whole message stands in the box.
+constexpr std::size_t kPathRoom = 56 + 68;
+
+std::string shortened_path(const std::string& path) {
+  if (path.size() <= kPathRoom) return path;
+  constexpr std::string_view kEllipsis = "...";
+  const std::size_t head = (kPathRoom - kEllipsis.size()) / 2;
+  const std::size_t tail = kPathRoom - kEllipsis.size() - head;
+  return path.substr(0, head) + std::string(kEllipsis) + path.substr(path.size() - tail);
+}
+
+}  // namespace
+
+// The first entry of a search for the name or pattern into found_entry;
+// true when one was found. Nothing found: the error box, false. A search
+// that failed otherwise (no directory could be opened or read) ends the
+// program through the error stop, like every other failed file operation.
+bool Program::find_first_or_report(std::string_view what) {
+  const int result = search_.find_first(what, shell.found_entry);
+  if (result == 0) return true;
+  if (result != NO_MORE_FILES) error_stop(console, result, places::FIND);
+  show_not_found_box(what);
+  return false;
+}
+
 void Program::open_newest_list() {
-  if (search_.find_first(LIST_PATTERN, SEARCH_ATTRIBUTES, shell.found_entry) != 0) {
-    show_not_found_box(LIST_PATTERN);
+  if (!find_first_or_report(LIST_PATTERN)) {
     viewer_state.last_key = 1;
     return;
   }
   shell.newest_entry = shell.found_entry;
-  while (search_.find_next(shell.found_entry) == 0) {
+  int result = 0;
+  while ((result = search_.find_next(shell.found_entry)) == 0) {
     // Compared unsigned: a stamp from 2044 on is still newer. An equal stamp
     // does not replace, so the first in directory order wins.
     if (shell.found_entry.time > shell.newest_entry.time) shell.newest_entry = shell.found_entry;
   }
+  if (result != NO_MORE_FILES) error_stop(console, result, places::FIND);
   shell.found_entry = shell.newest_entry;
   open_found_entry();
   shell.age_months = months_between(shell.file_date, shell.today);
@@ -27,8 +60,7 @@ void Program::open_newest_list() {
 }
 
 void Program::open_document(std::string_view name) {
-  if (search_.find_first(name, SEARCH_ATTRIBUTES, shell.found_entry) != 0) {
-    show_not_found_box(name);
+  if (!find_first_or_report(name)) {
     viewer_state.last_key = 1;
     return;
   }
@@ -74,7 +106,7 @@ void Program::show_not_found_box(std::string_view what) {
   }
   console.put_line_end();
   console.put_text("  directory: ");
-  console.put_glyphs(shell.current_dir);
+  console.put_glyphs(shortened_path(shell.current_dir));
   viewer_state.last_key = console.read_key();
   restore_region(console, save);
   hide_cursor(console);

@@ -20,7 +20,6 @@ inline constexpr int ABOUT_PAUSE_MS = 2000;
 inline constexpr int WARNING_PAUSE_MS = 12000;
 inline constexpr int AGE_LIMIT_MONTHS = 2;
 inline constexpr std::string_view LIST_PATTERN = "QLM??.LST";
-inline constexpr std::uint8_t SEARCH_ATTRIBUTES = 0x20;
 
 inline constexpr Rect ABOUT_BOX{25, 8, 54, 17};
 inline constexpr Rect MENU_BOX{20, 8, 60, 17};
@@ -58,6 +57,7 @@ class Program {
   void draw_menu();
   void view_and_close();
   void show_frame();
+  bool find_first_or_report(std::string_view what);
   void show_not_found_box(std::string_view what);
 
   const SystemClock& clock_;

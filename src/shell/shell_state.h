@@ -9,7 +9,6 @@ namespace qlm {
 
 // One entry of a directory search.
 struct SearchRecord {
-  std::uint8_t attr = 0;
   // Last-write time, packed the DOS way: the date in the high 16 bits, the
   // time in the low 16. Unsigned, so that years from 2044 on (top bit set)
   // still compare as newer.

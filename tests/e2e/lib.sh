@@ -125,7 +125,9 @@ this_month_stamp() {
 # start_qlmview DIR [NAME=VALUE ...]: runs qlmview in DIR in a new 80x25 tmux
 # pane, with TERM=tmux-256color and LANG=C.UTF-8 unless overridden. The pane
 # records the terminal modes before and after the run and the exit code, then
-# stays open so that the last screen can be read.
+# stays open so that the last screen can be read. With QLM_LAUNCHER set to a
+# script, the pane runs that script with the program's path and the run's
+# state directory instead of the program itself (a shell around it, limits).
 start_qlmview() {
   local dir=$1
   shift
@@ -140,20 +142,21 @@ start_qlmview() {
     TERM=tmux-256color LANG=C.UTF-8 "$@" \
     bash -c 'cd "$1" || exit 1
              stty -g >"$3/stty_before"
-             "$2"
+             if [ -n "$4" ]; then "$4" "$2" "$3"; else "$2"; fi
              code=$?
              stty -g >"$3/stty_after"
              stty -a >"$3/stty_after_all"
              echo "$code" >"$3/exit_code"
-             exec sleep 600' qlm-wrapper "$dir" "$QLM_BIN" "$QLM_RUN" ||
+             exec sleep 600' qlm-wrapper "$dir" "$QLM_BIN" "$QLM_RUN" "${QLM_LAUNCHER:-}" ||
     fail "tmux did not start"
 }
 
-# The process id of the running program (a child of the pane's shell).
+# The process id of the running program (in the session of the pane's shell,
+# also under a launcher).
 qlmview_pid() {
   local shell_pid
   shell_pid=$(tmx display -p -t qlm '#{pane_pid}') || return 1
-  pgrep -P "$shell_pid" -x "$(basename "$QLM_BIN" | cut -c1-15)"
+  pgrep -s "$shell_pid" -x "$(basename "$QLM_BIN" | cut -c1-15)"
 }
 
 # keys KEY...: tmux key names (Escape, NPage, F1, C-c, 1 ...).

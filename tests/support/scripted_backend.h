@@ -69,7 +69,7 @@ class ScriptedBackend : public ConsoleBackend {
     bool is_break;
   };
   std::deque<Item> script_;
-  volatile std::sig_atomic_t flag_ = 0;
+  std::atomic<int> flag_ = 0;
   bool break_in_pause_ = false;
 };
 
