@@ -454,7 +454,7 @@ TEST_P(LongLinePagingBackward, PageUpShowsEveryByteBackToTheStart) { walk_back(&
 
 TEST_P(LongLinePagingBackward, UpShowsEveryByteBackToTheStart) { walk_back(&Viewer::line_up); }
 
-INSTANTIATE_TEST_SUITE_P(Documents, LongLinePagingBackward, ::testing::ValuesIn(long_line_documents()),
+INSTANTIATE_TEST_SUITE_P(, LongLinePagingBackward, ::testing::ValuesIn(long_line_documents()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -40,25 +40,25 @@ struct EndingCase {
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<EndingCase> kEndingCases = {
-    {"ThirtyLinesEndingWithMarker", numbered_lines(30), {1, regels(1, 22)}, {10, regels(10, 30)},
+    {"Lines30Marker", numbered_lines(30), {1, regels(1, 22)}, {10, regels(10, 30)},
      {10, regels(10, 30)}},
-    {"ThirtyLinesEndingWithLineEnd", numbered_lines(30, ""), {1, regels(1, 22)}, {9, regels(9, 30)},
+    {"Lines30", numbered_lines(30, ""), {1, regels(1, 22)}, {9, regels(9, 30)},
      {9, regels(9, 30)}},
-    {"ThirtyLinesAndALastLineWithoutLineEnd", numbered_lines(30, "Regel 31"), {1, regels(1, 22)},
+    {"Lines30NoEnd", numbered_lines(30, "Regel 31"), {1, regels(1, 22)},
      {10, regels(10, 31)}, {10, regels(10, 31)}},
-    {"TenLines", numbered_lines(10), {1, regels(1, 10)}, {1, regels(1, 10)}, {1, regels(1, 10)}},
-    {"ExactlyTwentyTwoLines", numbered_lines(22), {1, regels(1, 22)}, {2, regels(2, 22)}, {2, regels(2, 22)}},
+    {"Lines10", numbered_lines(10), {1, regels(1, 10)}, {1, regels(1, 10)}, {1, regels(1, 10)}},
+    {"Lines22", numbered_lines(22), {1, regels(1, 22)}, {2, regels(2, 22)}, {2, regels(2, 22)}},
     // The new page's 21st line end is the document's last byte: it does not
     // pass the end, so PgDn shows 21 lines; the next PgDn shows the last page,
     // which begins one line earlier.
-    {"FortyThreeLinesEndingWithLineEnd", numbered_lines(43, ""), {1, regels(1, 22)}, {23, regels(23, 43)},
+    {"Lines43", numbered_lines(43, ""), {1, regels(1, 22)}, {23, regels(23, 43)},
      {22, regels(22, 43)}},
-    {"FortyThreeLinesAndALastLineWithoutLineEnd", numbered_lines(43, "Regel 44"), {1, regels(1, 22)},
+    {"Lines43NoEnd", numbered_lines(43, "Regel 44"), {1, regels(1, 22)},
      {23, regels(23, 44)}, {23, regels(23, 44)}},
     {"Empty", "", {1, {}}, {1, {}}, {1, {}}},
-    {"OnlyAnEndMarker", "\x1A", {1, {"→"}}, {1, {"→"}}, {1, {"→"}}},
-    {"ShortLinesEndingWithoutAnyLineEnd", "abc", {1, {"abc"}}, {1, {"abc"}}, {1, {"abc"}}},
-    {"LastLineEndsWithABareLineEnd", numbered_lines(25, "") + "Regel 26\n",
+    {"OnlyMarker", "\x1A", {1, {"→"}}, {1, {"→"}}, {1, {"→"}}},
+    {"ShortNoEnd", "abc", {1, {"abc"}}, {1, {"abc"}}, {1, {"abc"}}},
+    {"BareLineEnd", numbered_lines(25, "") + "Regel 26\n",
      {1, regels(1, 22)}, {5, regels(5, 26)}, {5, regels(5, 26)}},
 };
 
@@ -127,7 +127,7 @@ TEST_P(ForwardPagingEndings, DownWalksLineByLineToTheLastPage) {
   EXPECT_EQ(view(), padded(GetParam().last.rows));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, ForwardPagingEndings, ::testing::ValuesIn(kEndingCases),
+INSTANTIATE_TEST_SUITE_P(, ForwardPagingEndings, ::testing::ValuesIn(kEndingCases),
                          [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
@@ -311,7 +311,7 @@ TEST_P(LongLinePagingForward, DownShowsEveryByteAndEndsOnTheLastPage) {
   EXPECT_EQ(end_page_top(), state.top_offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, LongLinePagingForward, ::testing::ValuesIn(long_line_documents()),
+INSTANTIATE_TEST_SUITE_P(, LongLinePagingForward, ::testing::ValuesIn(long_line_documents()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

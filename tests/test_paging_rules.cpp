@@ -3,7 +3,6 @@
 // off its top; PgDn goes on just after the last row shown and PgUp shows the
 // rows before; Down and Up move a row and undo each other. Pages whose 22
 // lines fit in 22 rows are those of the other paging tests, unchanged.
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -64,7 +63,7 @@ std::string ending_name(const std::string& ending) {
 //   returns; Down and Up walk the rows one by one from end to end.
 class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(PagingWalk, EveryRowIsShownOnceByPgDnAndAgainByPgUpForEveryLineLength) {
+TEST_P(PagingWalk, PgDnAndPgUpShowEveryRowOnce) {
   const std::string& ending = GetParam();
   for (int length = 1; length <= 400; ++length) {
     {
@@ -105,10 +104,11 @@ TEST_P(PagingWalk, EveryRowIsShownOnceByPgDnAndAgainByPgUpForEveryLineLength) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, PagingWalk, ::testing::ValuesIn(ENDINGS), [](const auto& info) {
-  std::string name;
-  for (const char c : ending_name(info.param)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+INSTANTIATE_TEST_SUITE_P(, PagingWalk, ::testing::ValuesIn(ENDINGS), [](const auto& info) {
+  if (info.param == "\r\n\x1A") return "CrLfMarker";
+  if (info.param == "\r\n") return "CrLf";
+  if (info.param.empty()) return "NoEnd";
+  return "Marker";
 });
 
 // ---------------------------------------------------------------------------

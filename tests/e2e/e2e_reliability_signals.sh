@@ -47,17 +47,23 @@ done
 
 # A sparse list of 4 GiB: two lines of text at the start, so that the first
 # page shows something, zero bytes, and 30 numbered lines at the very end,
-# past 4 GiB, the 28th with "Zonnebloem". A scan of it takes some seconds.
-# QLM.DOC beside it shows whether keys typed during the scan reach the menu.
-big=$(new_dir big)
-list=$big/QLM01.LST   # in the work area, which goes when the script ends
-truncate -s 4G "$list" || fail "no room for a sparse file of 4 GiB"
-printf 'Eerste regel\r\nTweede regel\r\n' | dd of="$list" conv=notrunc status=none
-for ((i = 1; i <= 30; i++)); do
-  if ((i == 28)); then printf 'Regel %03d Zonnebloem\r\n' $i; else printf 'Regel %03d\r\n' $i; fi
-done >>"$list"
-this_month_stamp "$list" >/dev/null
-numbered_lines 30 "$big/QLM.DOC" 201
+# past 4 GiB, the 28th with "Zonnebloem". QLM.DOC beside it shows whether keys
+# typed during the scan reach the menu. A scan of a new one takes some
+# seconds, as the system meets its holes for the first time; once they are in
+# the page cache, well under one: a case that needs a long scan makes a new
+# list (new_big_list), and the list goes again after it.
+new_big_list() {
+  big=$(new_dir "big$1")
+  list=$big/QLM01.LST   # in the work area, which goes when the script ends
+  truncate -s 4G "$list" || fail "no room for a sparse file of 4 GiB"
+  printf 'Eerste regel\r\nTweede regel\r\n' | dd of="$list" conv=notrunc status=none
+  for ((i = 1; i <= 30; i++)); do
+    if ((i == 28)); then printf 'Regel %03d Zonnebloem\r\n' $i; else printf 'Regel %03d\r\n' $i; fi
+  done >>"$list"
+  this_month_stamp "$list" >/dev/null
+  numbered_lines 30 "$big/QLM.DOC" 201
+}
+new_big_list 0
 
 # Row 25 while the scan runs: the hint line of the scan and, after its first
 # 0.3 s, how far it has come in columns 67-79.
@@ -121,9 +127,13 @@ typeahead_cases=(
   "Escape, 2|back to the menu, then QLM.DOC|Regel 201"
   "Escape, O p|back to the menu, which draws itself again twice; then 2 opens QLM.DOC|Regel 201"
 )
+case_number=0
 for entry in "${typeahead_cases[@]}"; do
   IFS='|' read -r typed done_by shown <<<"$entry"
   step "typed during the scan, 0.4 s apart: $typed"
+  rm -f "$list"
+  case_number=$((case_number + 1))
+  new_big_list "$case_number"
   start_scan NERGENS
   keys Escape
   sleep 0.4
@@ -140,6 +150,7 @@ for entry in "${typeahead_cases[@]}"; do
   expect_exit 0
   expect_terminal_restored
 done
+
 step "a scan left to run: the found page, then the keys typed during the scan"
 start_scan ZONNEBLOEM
 keys F1

@@ -25,14 +25,14 @@ inline std::vector<LongLineDocument> long_line_documents() {
   std::string two_hundreds;
   for (std::uint32_t i = 0; i < 300; ++i) two_hundreds += letters(198, i) + "\r\n";
   return {
-      {"OneLineOf100000Bytes", letters(99998, 1) + "\r\n"},
-      {"OneLineOf100000BytesWithoutLineEnd", letters(100000, 6)},
-      {"LinesOf200Bytes", two_hundreds},
-      {"LinesOf10000Bytes", ten_thousands},
-      {"LongLineBetweenShortOnes", numbered_lines(40, "") + letters(20000, 2) + "\r\n" + numbered_lines(40)},
-      {"LongFirstLine", letters(5000, 3) + "\r\n" + numbered_lines(60, "")},
-      {"LongLastLineWithoutLineEnd", numbered_lines(30, "") + letters(6000, 4)},
-      {"JustOverOneWindow", letters(5000, 5) + "\r\n\x1A"},
+      {"Line100k", letters(99998, 1) + "\r\n"},
+      {"Line100kNoEnd", letters(100000, 6)},
+      {"Lines200", two_hundreds},
+      {"Lines10k", ten_thousands},
+      {"LongInMiddle", numbered_lines(40, "") + letters(20000, 2) + "\r\n" + numbered_lines(40)},
+      {"LongFirst", letters(5000, 3) + "\r\n" + numbered_lines(60, "")},
+      {"LongLastNoEnd", numbered_lines(30, "") + letters(6000, 4)},
+      {"OverWindow", letters(5000, 5) + "\r\n\x1A"},
   };
 }
 
