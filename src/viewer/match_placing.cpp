@@ -48,8 +48,7 @@ void Viewer::place_page_after_match() {
     if (last <= top && !end_marker_between(last + 1, start)) top = last;
   }
   vs_.top_offset = top;
-  con_.set_foreground(7);
-  con_.set_background(0);
+  con_.set_colours(LIGHT_GREY_ON_BLACK);
   draw_page();
 }
 

@@ -31,11 +31,9 @@ void Viewer::load_window(std::int64_t offset) {
 void Viewer::draw_byte(std::int64_t offset) {
   const std::uint8_t byte = vs_.read_window.byte_at(offset);
   if (in_match(offset)) {
-    con_.set_foreground(0);
-    con_.set_background(7);
+    con_.set_colours(BLACK_ON_LIGHT_GREY);
     con_.put_char(byte);
-    con_.set_foreground(7);
-    con_.set_background(0);
+    con_.set_colours(LIGHT_GREY_ON_BLACK);
   } else {
     con_.put_char(byte);
   }

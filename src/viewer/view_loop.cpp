@@ -102,8 +102,7 @@ void Viewer::view_loop() {
 }
 void Viewer::show_position() {
   con_.set_window(POSITION_FIELD);
-  con_.set_foreground(0);
-  con_.set_background(7);
+  con_.set_colours(BLACK_ON_LIGHT_GREY);
   // An empty document has no position to divide by: it reads 0%.
   const double value =
       vs_.file_size > 0 ? static_cast<double>(vs_.top_offset) / static_cast<double>(vs_.file_size) * 100 : 0.0;
