@@ -148,7 +148,7 @@ TerminalBackend::TerminalBackend()
   g_emergency.out_fd = out_fd_;
   g_emergency.speaker_fd = speaker_.console_fd();
   g_emergency.modes = saved_modes_;
-  std::string reset = caps_.reset_attributes + caps_.show_cursor + caps_.reset_cursor_shape;
+  std::string reset = caps_.reset_attributes + caps_.acs_off + caps_.show_cursor + caps_.reset_cursor_shape;
   reset.resize(std::min(reset.size(), sizeof g_emergency.reset));
   std::copy(reset.begin(), reset.end(), g_emergency.reset);
   g_emergency.reset_length = reset.size();
@@ -191,7 +191,7 @@ TerminalBackend::~TerminalBackend() { restore(); }
 void TerminalBackend::restore() {
   if (!active_) return;
   flush_output();
-  std::string reset = caps_.reset_attributes;
+  std::string reset = caps_.reset_attributes + caps_.acs_off;
   if (too_small_) {
     // The notice goes; the screen cannot be shown at this size.
     reset += caps_.erase_display;
@@ -261,11 +261,9 @@ void TerminalBackend::redraw_after_resize() {
     columns = size.ws_col;
     rows = size.ws_row;
   }
-  painter_.forget_terminal();
   painter_.set_fills_terminal(columns == SCREEN_COLUMNS && rows == SCREEN_ROWS);
   if (!caps_.scroll_region.empty()) caps_.whole_scroll_region = scroll_region_for(0, rows - 1);
-  output_ += caps_.reset_attributes;
-  output_ += caps_.erase_display;
+  painter_.clear_terminal(output_);
   too_small_ = columns < SCREEN_COLUMNS || rows < SCREEN_ROWS;
   g_emergency.too_small = too_small_ ? 1 : 0;
   if (too_small_) {
