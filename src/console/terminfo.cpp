@@ -87,15 +87,15 @@ TerminalCapabilities ansi_capabilities(bool utf8) {
 
 }  // namespace
 
-TerminalCapabilities read_capabilities(int fd, bool utf8) {
+TerminalCapabilities read_capabilities(int fd, bool utf8, const char* term) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != 0) return ansi_capabilities(utf8);
+  if (setupterm(term, fd, &error) != 0) return ansi_capabilities(utf8);
 
   TerminalCapabilities caps;
   caps.utf8 = utf8;
   const std::string cup = string_capability("cup");
   if (cup.empty()) {
-    const char* term = getenv("TERM");
+    if (term == nullptr) term = getenv("TERM");
     throw std::runtime_error(std::string("Dit terminaltype kan de cursor niet plaatsen: TERM=") +
                              (term != nullptr ? term : ""));
   }

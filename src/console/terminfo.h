@@ -8,7 +8,8 @@
 
 namespace qlm {
 
-TerminalCapabilities read_capabilities(int fd, bool utf8);
+// The escape strings of the terminal that TERM names, or of term when given.
+TerminalCapabilities read_capabilities(int fd, bool utf8, const char* term = nullptr);
 void add_terminfo_keys(KeyDecoder& decoder);
 // Sets the rows that scroll, 0-based and inclusive; empty when the terminal
 // cannot.
