@@ -1,12 +1,15 @@
 #include "viewer_harness.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 #include "console/scripted_backend.h"
 #include "console/text_console.h"
+#include "support/terminal_mirror.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
@@ -42,9 +45,23 @@ Key key_for(std::uint8_t byte) {
   return Key::character(byte);
 }
 
+// The terminals every screen is also shown on: with and without bce, in
+// UTF-8 and with line drawing.
+std::vector<test::TerminalSetting> mirrored_terminals() {
+  std::vector<test::TerminalSetting> settings;
+  for (const bool bce : {false, true}) {
+    for (const bool utf8 : {true, false}) settings.push_back(test::TerminalSetting{"tmux-256color", bce, utf8});
+  }
+  return settings;
+}
+
 class Run {
  public:
-  Run() : console(backend), viewer(console, state, save) {}
+  Run() : console(backend), viewer(console, state, save) {
+    for (const test::TerminalSetting& setting : mirrored_terminals()) {
+      mirrors.push_back(std::make_unique<test::TerminalMirror>(setting));
+    }
+  }
 
   void check(bool condition, const char* what) {
     if (!condition) {
@@ -65,6 +82,11 @@ class Run {
     check(window.top >= 1 && window.top <= window.bottom && window.bottom <= SCREEN_ROWS, "window rows");
     check(screen.cursor_x() >= 1 && screen.cursor_x() <= window.width(), "cursor column outside the window");
     check(screen.cursor_y() >= 1 && screen.cursor_y() <= window.height(), "cursor row outside the window");
+    // A real terminal, given what the painter sends, shows the screen.
+    for (auto& mirror : mirrors) {
+      const std::string difference = mirror->present(screen);
+      check(difference.empty(), ("the terminal does not show the screen: " + difference).c_str());
+    }
   }
 
   void view_keys() {
@@ -133,6 +155,7 @@ class Run {
   ViewerState state;
   ScreenSave save;
   Viewer viewer;
+  std::vector<std::unique_ptr<test::TerminalMirror>> mirrors;
 };
 
 }  // namespace
