@@ -24,6 +24,12 @@ namespace {
 // a sequence in one go, people do not type that fast.
 constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
+// From one bell to the next, and the beep of a bell on the console's speaker
+// (the kernel's own bell: 750 Hz for an eighth of a second).
+constexpr auto kBellSpacing = std::chrono::milliseconds(250);
+constexpr unsigned kBellHz = 750;
+constexpr unsigned kBellMs = 125;
+
 // The state the signal handlers see. Only one backend owns the terminal.
 volatile std::sig_atomic_t g_break_requested = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -356,7 +362,29 @@ void TerminalBackend::flush_output() {
   output_.clear();  // keeps its capacity
 }
 
-void TerminalBackend::bell() { output_ += caps_.ring; }
+// Bells close together merge into one sound (xterm ignores a bell that comes
+// within 200 ms of the one before, others run them together): each bell goes
+// out on its own, a spacing after the one before, as a short beep of its own
+// where the console's speaker is ours.
+void TerminalBackend::bell() {
+  if (last_bell_) {
+    const Clock::time_point due = *last_bell_ + kBellSpacing;
+    flush_output();
+    // The break key ends the wait: a page full of bells must not hold it up.
+    while (!break_flag()) {
+      if (g_resized) {
+        redraw_after_resize();
+        flush_output();
+      }
+      const int left = milliseconds_until(due);
+      if (left <= 0) break;
+      wait_for_input(left);
+    }
+  }
+  if (!speaker_.beep(kBellHz, kBellMs)) output_ += caps_.ring;
+  flush_output();
+  last_bell_ = Clock::now();
+}
 
 void TerminalBackend::start_tone(unsigned hz) {
   // Below 19 Hz the PC's timer cannot count that slowly: no sound at all.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool have_model_ = false;
   bool too_small_ = false;
   Clock::time_point escape_deadline_{};
+  std::optional<Clock::time_point> last_bell_;
   struct sigaction old_interrupt_ {};
   struct sigaction old_quit_ {};
   struct sigaction old_terminate_ {};

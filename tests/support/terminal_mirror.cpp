@@ -155,6 +155,11 @@ std::vector<TerminalSetting> all_terminal_settings() {
 TerminalMirror::TerminalMirror(const TerminalSetting& setting)
     : setting_(setting), caps_(capabilities_of(setting.term, setting.utf8)), painter_(caps_) {
   caps_.erase_in_colour = setting.bce;
+  for (int byte = 0; byte < 256; ++byte) {
+    glyphs_[static_cast<std::size_t>(byte)] = expected_glyph(static_cast<std::uint8_t>(byte));
+    colours_[static_cast<std::size_t>(byte)] =
+        Colours{(byte & 0x08) + kDosColour[byte & 0x07], kDosColour[(byte >> 4) & 0x07], (byte & 0x80) != 0};
+  }
   vterm_ = vterm_new(SCREEN_ROWS, SCREEN_COLUMNS);
   vterm_set_utf8(vterm_, setting.utf8 ? 1 : 0);
   state_ = vterm_obtain_state(vterm_);
@@ -241,30 +246,47 @@ char32_t TerminalMirror::expected_glyph(std::uint8_t byte) const {
 }
 
 std::string TerminalMirror::compare(const CellScreen& screen) const {
+  bool same = screen.cursor_visible() == cursor_visible_;
+  if (same && screen.cursor_visible()) {
+    VTermPos position;
+    vterm_state_get_cursorpos(state_, &position);
+    same = position.col + 1 == screen.cursor_screen_x() && position.row + 1 == screen.cursor_screen_y();
+  }
+  const auto& cells = screen.cells();
+  for (std::size_t i = 0; same && i < cells.size(); ++i) {
+    const Shown& shown = cells_[i];
+    const Colours& want = colours_[cells[i].attr];
+    int foreground = shown.reverse ? shown.background : shown.foreground;
+    const int background = shown.reverse ? shown.foreground : shown.background;
+    // Eight-colour terminals show bold as the bright half.
+    if (caps_.bright_by_bold && shown.bold && foreground >= 0 && foreground < 8) foreground += 8;
+    same = shown.glyph == glyphs_[cells[i].ch] && foreground == want.foreground &&
+           background == want.background && shown.blink == want.blink;
+  }
+  return same ? std::string() : describe_differences(screen);
+}
+
+std::string TerminalMirror::describe_differences(const CellScreen& screen) const {
   std::ostringstream out;
   int differences = 0;
   for (int y = 1; y <= SCREEN_ROWS; ++y) {
     for (int x = 1; x <= SCREEN_COLUMNS; ++x) {
       const Cell cell = screen.read_cell(x, y);
       const Shown& shown = cells_[static_cast<std::size_t>((y - 1) * SCREEN_COLUMNS + (x - 1))];
-      int foreground = shown.foreground;
-      int background = shown.background;
-      if (shown.reverse) std::swap(foreground, background);
-      // Eight-colour terminals show bold as the bright half.
+      const Colours& want = colours_[cell.attr];
+      int foreground = shown.reverse ? shown.background : shown.foreground;
+      const int background = shown.reverse ? shown.foreground : shown.background;
       if (caps_.bright_by_bold && shown.bold && foreground >= 0 && foreground < 8) foreground += 8;
-      const int want_foreground = (cell.attr & 0x08) + kDosColour[cell.attr & 0x07];
-      const int want_background = kDosColour[(cell.attr >> 4) & 0x07];
-      const bool want_blink = (cell.attr & 0x80) != 0;
-      const char32_t want_glyph = expected_glyph(cell.ch);
-      if (shown.glyph == want_glyph && foreground == want_foreground && background == want_background &&
-          shown.blink == want_blink) {
+      const char32_t want_glyph = glyphs_[cell.ch];
+      if (shown.glyph == want_glyph && foreground == want.foreground && background == want.background &&
+          shown.blink == want.blink) {
         continue;
       }
       if (++differences > 5) continue;
-      out << "row " << y << " column " << x << ": the terminal shows '" << glyph_text(shown.glyph) << "' fg "
-          << foreground << " bg " << background << (shown.blink ? " blinking" : "") << ", the screen has '"
-          << glyph_text(want_glyph) << "' fg " << want_foreground << " bg " << want_background
-          << (want_blink ? " blinking" : "") << "\n";
+      out << "row " << y << " column " << x << ": the terminal shows '" << glyph_text(shown.glyph)
+          << "' colours " << foreground << " on " << background << (shown.blink ? " blinking" : "")
+          << ", the screen has '" << glyph_text(want_glyph) << "' colours " << want.foreground << " on "
+          << want.background << (want.blink ? " blinking" : "") << "\n";
     }
   }
   if (differences > 5) out << "... " << differences << " cells differ\n";
@@ -280,8 +302,8 @@ std::string TerminalMirror::compare(const CellScreen& screen) const {
           << ", on the screen at column " << screen.cursor_screen_x() << " row " << screen.cursor_screen_y() << "\n";
     }
   }
-  const std::string text = out.str();
-  return text.empty() ? text : setting_.name() + ":\n" + text;
+  return setting_.name() + " (colours as the terminal numbers them; " + std::to_string(MADE_UP) +
+         " one it chose itself):\n" + out.str();
 }
 
 }  // namespace qlm::test

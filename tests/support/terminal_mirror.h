@@ -67,6 +67,7 @@ class TerminalMirror {
   void feed(std::string_view bytes);
   Shown pen() const;
   std::string compare(const CellScreen& screen) const;
+  std::string describe_differences(const CellScreen& screen) const;
   char32_t expected_glyph(std::uint8_t byte) const;
 
   TerminalSetting setting_;
@@ -75,6 +76,14 @@ class TerminalMirror {
   VTerm* vterm_ = nullptr;
   VTermState* state_ = nullptr;
   std::array<Shown, SCREEN_COLUMNS * SCREEN_ROWS> cells_{};
+  // What each byte and each attribute should look like here.
+  std::array<char32_t, 256> glyphs_{};
+  struct Colours {
+    int foreground = 0;
+    int background = 0;
+    bool blink = false;
+  };
+  std::array<Colours, 256> colours_{};
   bool cursor_visible_ = true;
   // The character sets, followed beside libvterm: whether G0 and G1 are the
   // DEC line-drawing set, and which of them is in use.
