@@ -62,6 +62,10 @@ int colour_number(const VTermColor& colour, bool foreground) {
   return 1000;  // an RGB colour: none of the program's
 }
 
+// A cell without a glyph shows only its background: its foreground and its
+// blink are not seen.
+bool blank(char32_t glyph) { return glyph == U' ' || glyph == U'\u00A0'; }
+
 std::string glyph_text(char32_t glyph) {
   std::string out;
   append_utf8(out, glyph);
@@ -110,16 +114,16 @@ struct MirrorCallbacks {
     return 1;
   }
 
-  // With bce the cells take the current colours; without, a colour of the
-  // terminal's own that no cell of the screen has.
+  // With bce the cells take the current background (tmux takes no more, so
+  // their foreground is left to the terminal here too); without, colours of
+  // the terminal's own that no cell of the screen has.
   static int erase(VTermRect rect, int, void* user) {
     TerminalMirror& self = mirror(user);
     TerminalMirror::Shown blank;
     if (self.setting_.bce) {
       const TerminalMirror::Shown pen = self.pen();
-      blank.foreground = pen.foreground;
-      blank.background = pen.background;
-      blank.reverse = pen.reverse;
+      blank.foreground = TerminalMirror::MADE_UP;
+      blank.background = pen.reverse ? pen.foreground : pen.background;
     } else {
       blank.foreground = TerminalMirror::MADE_UP;
       blank.background = TerminalMirror::MADE_UP;
@@ -260,8 +264,8 @@ std::string TerminalMirror::compare(const CellScreen& screen) const {
     const int background = shown.reverse ? shown.foreground : shown.background;
     // Eight-colour terminals show bold as the bright half.
     if (caps_.bright_by_bold && shown.bold && foreground >= 0 && foreground < 8) foreground += 8;
-    same = shown.glyph == glyphs_[cells[i].ch] && foreground == want.foreground &&
-           background == want.background && shown.blink == want.blink;
+    same = shown.glyph == glyphs_[cells[i].ch] && background == want.background &&
+           (blank(shown.glyph) || (foreground == want.foreground && shown.blink == want.blink));
   }
   return same ? std::string() : describe_differences(screen);
 }
@@ -278,8 +282,8 @@ std::string TerminalMirror::describe_differences(const CellScreen& screen) const
       const int background = shown.reverse ? shown.foreground : shown.background;
       if (caps_.bright_by_bold && shown.bold && foreground >= 0 && foreground < 8) foreground += 8;
       const char32_t want_glyph = glyphs_[cell.ch];
-      if (shown.glyph == want_glyph && foreground == want.foreground && background == want.background &&
-          shown.blink == want.blink) {
+      if (shown.glyph == want_glyph && background == want.background &&
+          (blank(shown.glyph) || (foreground == want.foreground && shown.blink == want.blink))) {
         continue;
       }
       if (++differences > 5) continue;

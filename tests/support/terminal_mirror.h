@@ -1,7 +1,8 @@
 // A second terminal for the tests: every byte that the terminal backend's
 // painter writes for a screen goes into libvterm, a real terminal emulator of
-// 80x25, and what that terminal then shows (glyph, colours, blink, cursor) is
-// compared cell for cell with the cell screen.
+// 80x25, and what that terminal then shows is compared cell for cell with the
+// cell screen: glyph, colours and blink, and of a blank cell its background,
+// which is all of it that shows; and the cursor.
 #pragma once
 
 #include <array>
