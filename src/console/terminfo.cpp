@@ -87,7 +87,9 @@ TerminalCapabilities ansi_capabilities(bool utf8) {
 
 }  // namespace
 
-TerminalCapabilities read_capabilities(int fd, bool utf8, const char* term) {
+namespace {
+
+TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* term) {
   int error = 0;
   if (setupterm(term, fd, &error) != 0) return ansi_capabilities(utf8);
 
@@ -175,6 +177,17 @@ TerminalCapabilities read_capabilities(int fd, bool utf8, const char* term) {
       if (name < caps.alternate_chars.size()) caps.alternate_chars[name] = pairs[i + 1];
     }
   }
+  return caps;
+}
+
+}  // namespace
+
+TerminalCapabilities read_capabilities(int fd, bool utf8) { return capabilities_from_terminfo(fd, utf8, nullptr); }
+
+TerminalCapabilities capabilities_of_type(const char* term, bool utf8) {
+  TERMINAL* const before = cur_term;
+  TerminalCapabilities caps = capabilities_from_terminfo(-1, utf8, term);
+  if (cur_term != before) del_curterm(set_curterm(before));
   return caps;
 }
 

@@ -50,7 +50,7 @@ const TerminalCapabilities& capabilities_of(const std::string& term, bool utf8) 
   const std::lock_guard<std::mutex> lock(mutex);
   const auto key = std::make_pair(term, utf8);
   auto found = cache.find(key);
-  if (found == cache.end()) found = cache.emplace(key, read_capabilities(-1, utf8, term.c_str())).first;
+  if (found == cache.end()) found = cache.emplace(key, capabilities_of_type(term.c_str(), utf8)).first;
   return found->second;
 }
 
