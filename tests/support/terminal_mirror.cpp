@@ -198,7 +198,6 @@ std::string TerminalMirror::present(const CellScreen& screen) {
 // Fed in pieces that end at each change of character set, so that the
 // glyphs libvterm reports in between are known to be line drawing or not.
 void TerminalMirror::feed(std::string_view bytes) {
-  bytes_ += bytes;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     std::size_t end = 0;

@@ -46,8 +46,6 @@ class TerminalMirror {
   std::string present(const CellScreen& screen);
 
   const TerminalSetting& setting() const { return setting_; }
-  // Every byte fed so far.
-  const std::string& bytes() const { return bytes_; }
 
   // What the emulator shows in a cell. Colours are the terminal's colour
   // numbers (ANSI order); DEFAULT_COLOUR where none was set, MADE_UP where
@@ -90,7 +88,6 @@ class TerminalMirror {
   // DEC line-drawing set, and which of them is in use.
   std::array<bool, 2> line_drawing_{};
   int shifted_ = 0;
-  std::string bytes_;
   std::string painted_;
 };
 
