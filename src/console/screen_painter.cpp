@@ -46,7 +46,7 @@ ScreenPainter::ScreenPainter(const TerminalCapabilities& caps) : caps_(caps) {
 void ScreenPainter::forget_terminal() {
   shown_known_ = false;
   attribute_ = -1;
-  alternate_ = -1;
+  alternate_.reset();
   cursor_ = -1;
   cursor_visible_ = -1;
   last_screen_ = nullptr;
@@ -175,7 +175,7 @@ void ScreenPainter::put_cell(int index, Cell cell, std::string& out) {
 }
 
 void ScreenPainter::put_glyph(std::uint8_t ch, std::string& out) {
-  const int alternate = glyph_alternate_[ch] ? 1 : 0;
+  const bool alternate = glyph_alternate_[ch];
   if (uses_alternate_ && alternate_ != alternate) {
     out += alternate ? caps_.acs_on : caps_.acs_off;
     alternate_ = alternate;
@@ -185,7 +185,7 @@ void ScreenPainter::put_glyph(std::uint8_t ch, std::string& out) {
 
 void ScreenPainter::reset_attributes(std::string& out) {
   out += caps_.reset_attributes;
-  if (uses_alternate_) alternate_ = reset_ends_alternate_ ? 0 : -1;
+  if (uses_alternate_) alternate_ = reset_ends_alternate_ ? std::optional<bool>(false) : std::nullopt;
 }
 
 void ScreenPainter::move_to(int index, std::string& out) {

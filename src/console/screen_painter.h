@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,7 @@ class ScreenPainter {
   std::array<bool, 256> glyph_alternate_{};  // from the alternate character set
   bool uses_alternate_ = false;
   bool reset_ends_alternate_ = false;        // reset_attributes holds acs_off
-  int alternate_ = -1;  // the alternate character set is on; -1 unknown
+  std::optional<bool> alternate_;  // the alternate character set is on; unknown
   std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown_{};
   bool shown_known_ = false;
   // Rows whose cells the terminal made up itself (the blank row a scroll
