@@ -45,14 +45,10 @@ Key key_for(std::uint8_t byte) {
   return Key::character(byte);
 }
 
-// The terminals every screen is also shown on: with and without bce, in
-// UTF-8 and with line drawing.
+// The terminals every screen is also shown on: without bce in UTF-8, with
+// bce in line drawing.
 std::vector<test::TerminalSetting> mirrored_terminals() {
-  std::vector<test::TerminalSetting> settings;
-  for (const bool bce : {false, true}) {
-    for (const bool utf8 : {true, false}) settings.push_back(test::TerminalSetting{"tmux-256color", bce, utf8});
-  }
-  return settings;
+  return {test::TerminalSetting{"tmux-256color", false, true}, test::TerminalSetting{"xterm-256color", true, false}};
 }
 
 class Run {

@@ -191,8 +191,15 @@ TerminalMirror::~TerminalMirror() { vterm_free(vterm_); }
 std::string TerminalMirror::present(const CellScreen& screen) {
   painted_.clear();
   painter_.paint(screen, painted_);
+  const Seen seen{&screen, screen.changes(), screen.cursor_screen_x(), screen.cursor_screen_y(),
+                  screen.cursor_visible()};
+  // Nothing sent, and the screen the same as when the terminal last showed
+  // it exactly: it still does.
+  if (painted_.empty() && seen == seen_) return {};
   feed(painted_);
-  return compare(screen);
+  std::string difference = compare(screen);
+  seen_ = difference.empty() ? seen : Seen{};
+  return difference;
 }
 
 // Fed in pieces that end at each change of character set, so that the

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,17 @@ class TerminalMirror {
   std::array<bool, 2> line_drawing_{};
   int shifted_ = 0;
   std::string painted_;
+  // The screen as the terminal last showed it exactly: which one, after how
+  // many changes, with the cursor where.
+  struct Seen {
+    const CellScreen* screen = nullptr;
+    std::uint64_t changes = 0;
+    int cursor_x = 0;
+    int cursor_y = 0;
+    bool cursor_visible = false;
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
+  Seen seen_;
 };
 
 }  // namespace qlm::test
