@@ -1,6 +1,8 @@
 #include "viewer_harness.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include "frame/frame.h"
 #include "paging_walks.h"
 #include "support/scripted_backend.h"
+#include "support/terminal_mirror.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
@@ -52,9 +55,19 @@ Key key_for(std::uint8_t byte) {
   return Key::character(byte);
 }
 
+// The terminals every screen is also shown on: without bce in UTF-8, with
+// bce in line drawing.
+std::vector<test::TerminalSetting> mirrored_terminals() {
+  return {test::TerminalSetting{"tmux-256color", false, true}, test::TerminalSetting{"xterm-256color", true, false}};
+}
+
 class Run {
  public:
-  Run() : console(backend), viewer(console, state, save) {}
+  Run() : console(backend), viewer(console, state, save) {
+    for (const test::TerminalSetting& setting : mirrored_terminals()) {
+      mirrors.push_back(std::make_unique<test::TerminalMirror>(setting));
+    }
+  }
 
   void check(bool condition, const char* what) {
     if (!condition) {
@@ -75,6 +88,11 @@ class Run {
     check(window.top >= 1 && window.top <= window.bottom && window.bottom <= SCREEN_ROWS, "window rows");
     check(screen.cursor_x() >= 1 && screen.cursor_x() <= window.width(), "cursor column outside the window");
     check(screen.cursor_y() >= 1 && screen.cursor_y() <= window.height(), "cursor row outside the window");
+    // A real terminal, given what the painter sends, shows the screen.
+    for (auto& mirror : mirrors) {
+      const std::string difference = mirror->present(screen);
+      check(difference.empty(), ("the terminal does not show the screen: " + difference).c_str());
+    }
   }
 
   void view_keys() {
@@ -108,6 +126,7 @@ class Run {
   ViewerState state;
   ScreenSave save;
   Viewer viewer;
+  std::vector<std::unique_ptr<test::TerminalMirror>> mirrors;
 };
 
 }  // namespace

@@ -182,6 +182,32 @@ TEST(ErrorStop, MessageAtTheCursorAndTheNumberAsExitCode) {
   EXPECT_EQ(console.screen().cursor_x(), 1);
 }
 
+// At the bottom right of a window the message wraps at column 80 of the
+// screen, not of the window, and the whole screen scrolls at row 25: once as
+// the message wraps, once for its line end.
+TEST(ErrorStop, WrapsAtColumn80AndScrollsTheWholeScreen) {
+  ScriptedBackend backend;
+  TextConsole console(backend);
+  console.open_console();
+  console.write_cell(1, 3, Cell{'T', 0x07});
+  for (int x = 41; x <= 80; ++x) console.write_cell(x, 25, Cell{' ', 0x70});
+  console.set_window(41, 20, 80, 25);
+  console.move_cursor(31, 6);  // screen column 71 of row 25
+  try {
+    error_stop(console, 5, places::OPEN);
+    FAIL();
+  } catch (const ProgramExit&) {
+  }
+  const CellScreen& screen = console.screen();
+  EXPECT_EQ(row_trimmed(screen, 1), "T") << "two rows scrolled off the top";
+  EXPECT_EQ(row_text(screen, 23, 71, 80), "Runtime er");
+  EXPECT_EQ(row_colours(screen, 23, 71, 80), repeat("#", 10)) << "the cells keep their colours";
+  EXPECT_EQ(row_trimmed(screen, 24), "ror 005 at 0003:0210.");
+  EXPECT_EQ(row_trimmed(screen, 25), "");
+  EXPECT_EQ(screen.cursor_screen_x(), 1);
+  EXPECT_EQ(screen.cursor_screen_y(), 25);
+}
+
 TEST(ErrorStop, SystemErrorsAsDosNumbers) {
   const struct {
     int system_error, dos;

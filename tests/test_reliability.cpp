@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <filesystem>
 
@@ -19,10 +20,14 @@ using Reliability = ProgramFixture;
 namespace {
 
 // Runs the program in a child process that may not read what root could,
-// and returns the child's exit code.
-int run_as_nobody(Program& program) {
+// and returns the child's exit code; the child's last screen comes back into
+// shown, when given.
+int run_as_nobody(Program& program, CellScreen* shown = nullptr) {
+  int screen_pipe[2];
+  if (pipe(screen_pipe) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
+    close(screen_pipe[0]);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
     int code = 101;
     try {
@@ -30,10 +35,34 @@ int run_as_nobody(Program& program) {
     } catch (const ScriptEnded&) {
       code = 102;
     }
+    const CellScreen& screen = program.console.screen();
+    const int cursor[2] = {screen.cursor_screen_x(), screen.cursor_screen_y()};
+    if (write(screen_pipe[1], screen.cells().data(), sizeof screen.cells()) < 0 ||
+        write(screen_pipe[1], cursor, sizeof cursor) < 0) {
+      _exit(103);
+    }
     _exit(code);
   }
+  close(screen_pipe[1]);
+  std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> cells{};
+  int cursor[2] = {1, 1};
+  std::size_t got = 0;
+  auto* bytes = reinterpret_cast<char*>(cells.data());
+  while (got < sizeof cells) {
+    const ssize_t n = read(screen_pipe[0], bytes + got, sizeof cells - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const bool cursor_read = read(screen_pipe[0], cursor, sizeof cursor) == static_cast<ssize_t>(sizeof cursor);
+  close(screen_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
+  if (shown != nullptr && got == sizeof cells && cursor_read) {
+    for (int i = 0; i < SCREEN_COLUMNS * SCREEN_ROWS; ++i) {
+      shown->write_cell(1 + i % SCREEN_COLUMNS, 1 + i / SCREEN_COLUMNS, cells[static_cast<std::size_t>(i)]);
+    }
+    shown->move_cursor(cursor[0], cursor[1]);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -45,6 +74,25 @@ TEST_F(Reliability, AListThatCannotBeReadStopsWithError5) {
   chmod((directory.path() + "/QLM01.LST").c_str(), 0200);
   backend.type("1");
   EXPECT_EQ(run_as_nobody(program), 5);
+}
+
+// The menu leaves the cursor behind "ESC  Terug naar DOS", inside its box; the
+// runtime error is written from there across the screen, over the box's
+// right edge, in the colours of the cells it lands on, and the box does not
+// scroll.
+TEST_F(Reliability, TheRuntimeErrorRunsAcrossTheScreenNotThroughTheMenuBox) {
+  directory.write("QLM01.LST", "geheim\r\n");
+  chmod(directory.path().c_str(), 0755);
+  chmod((directory.path() + "/QLM01.LST").c_str(), 0200);
+  backend.type("1");
+  CellScreen shown;
+  ASSERT_EQ(run_as_nobody(program, &shown), 5);
+  EXPECT_EQ(row_text(shown, 15, 20, 72), "│  ESC  Terug naar DOSRuntime error 005 at 0003:0210.");
+  EXPECT_EQ(row_colours(shown, 15, 20, 72), repeat("#", 41) + repeat(".", 12));
+  EXPECT_EQ(row_text(shown, 16, 20, 60), "│" + std::string(39, ' ') + "│") << "the box did not scroll";
+  EXPECT_EQ(row_text(shown, 8, 20, 60), "■ ───────────── Keuzemenu ───────────── ■");
+  EXPECT_EQ(shown.cursor_screen_x(), 1);
+  EXPECT_EQ(shown.cursor_screen_y(), 16);
 }
 
 TEST_F(Reliability, AFileGoneSinceTheSearchStopsWithError2) {

@@ -142,6 +142,45 @@ TEST_F(PainterTest, ScrollsOfWholeRowsAreReplayedOnTheTerminal) {
   EXPECT_EQ(paint(), "{csr 2-24}<1,2>{ri}{csr all}<1,2>" + std::string(80, ' ') + "<1,2>");
 }
 
+// The rows a terminal without bce scrolls in come in colours of its own:
+// drawn again whole, also when a second scroll in the same paint has moved
+// such a row up by one before it was drawn.
+TEST_F(PainterTest, RowsTheTerminalMadeUpAreDrawnWholeWhereverTheyMoved) {
+  caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
+  caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
+  caps.whole_scroll_region = "{csr all}";
+  caps.region_scroll_up = "{ind}";
+  caps.region_scroll_down = "{ri}";
+  paint();
+  screen.set_window(1, 2, 80, 24);
+  screen.move_cursor(1, 23);
+  for (char c : std::string("a\r\nb\r\n")) screen.put_char(static_cast<std::uint8_t>(c));
+  screen.move_cursor(1, 1);
+  const std::string blanks(79, ' ');
+  EXPECT_EQ(paint(), "{csr 2-24}<1,24>{ind}{csr all}{csr 2-24}<1,24>{ind}{csr all}<1,22>a<1,23>b" + blanks +
+                         "<1,24> " + blanks + "<1,2>");
+}
+
+// With bce the painter sets the colours of the row a scroll brings in before
+// the scroll, and then sends only what differs from that blank row.
+TEST_F(PainterTest, WithBceTheScrolledInRowTakesItsColoursFromThePen) {
+  caps.erase_in_colour = true;
+  caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
+  caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
+  caps.whole_scroll_region = "{csr all}";
+  caps.region_scroll_up = "{ind}";
+  caps.region_scroll_down = "{ri}";
+  write_text(screen, 67, 25, "Positie:", 0x70);  // leaves black on light grey set
+  paint();
+  screen.set_window(1, 2, 80, 24);
+  screen.set_foreground(7);
+  screen.set_background(0);
+  screen.move_cursor(1, 23);
+  for (char c : std::string("a\r\nb\r\n")) screen.put_char(static_cast<std::uint8_t>(c));
+  screen.move_cursor(1, 1);
+  EXPECT_EQ(paint(), "{f7}{b0}{csr 2-24}<1,24>{ind}{csr all}{csr 2-24}<1,24>{ind}{csr all}<1,22>a<1,23>b<1,2>");
+}
+
 // Past column 80 terminals disagree on where the cursor is.
 TEST_F(PainterTest, TheCellAfterTheLastColumnGetsAnExplicitMove) {
   write_text(screen, 80, 1, "X");
@@ -197,6 +236,57 @@ TEST(ScreenPainter, WithoutUtf8CellsArriveAsAsciiLookAlikes) {
   out.clear();
   painter.paint(screen, out);
   EXPECT_EQ(out, "<1,2>+-+|e^#<1,1>");
+}
+
+// Without UTF-8, lines, corners, tees and arrows are the terminal's line-
+// drawing characters, switched on and off around them; a glyph whose shape
+// the terminal lacks is an ASCII stand-in.
+TEST(ScreenPainter, WithoutUtf8LinesComeFromTheAlternateCharacterSet) {
+  TerminalCapabilities caps = readable_capabilities();
+  caps.utf8 = false;
+  caps.acs_on = "{smacs}";
+  caps.acs_off = "{rmacs}";
+  for (const char name : std::string("qxlkmjtuvwn-.")) caps.alternate_chars[static_cast<std::size_t>(name)] = name;
+  const struct {
+    std::string bytes, sent;
+  } cases[] = {
+      {"\xDA\xC4\xC2\xBFx", "{smacs}lqwk{rmacs}x"},  // ┌─┬┐
+      {"\xC9\xCD\xCB\xBBx", "{smacs}lqwk{rmacs}x"},  // ╔═╦╗ as single lines
+      {"\xC3\xC5\xB4\xB3x", "{smacs}tnux{rmacs}x"},  // ├┼┤│
+      {"a\x18\x19" "b", "a{smacs}-.{rmacs}b"},      // ↑↓ between letters
+      {"\x1A\xFE\x82", ">#e"},                      // → and ■ lacking here; é
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    ScreenPainter painter(caps);
+    CellScreen screen;
+    std::string out;
+    painter.paint(screen, out);
+    write_text(screen, 1, 2, c.bytes);
+    out.clear();
+    painter.paint(screen, out);
+    EXPECT_EQ(out, "<1,2>" + c.sent + "<1,1>");
+  }
+}
+
+// A reset of the attributes may end the alternate set too (sgr0 of tmux
+// holds rmacs): then it is switched on again.
+TEST(ScreenPainter, AResetThatEndsTheAlternateSetIsFollowed) {
+  TerminalCapabilities caps = readable_capabilities();
+  caps.utf8 = false;
+  caps.acs_on = "{smacs}";
+  caps.acs_off = "{rmacs}";
+  caps.reset_attributes = "{0}{rmacs}";
+  caps.alternate_chars['q'] = 'q';
+  ScreenPainter painter(caps);
+  CellScreen screen;
+  std::string out;
+  painter.paint(screen, out);
+  write_text(screen, 1, 2, "\xC4", 0x87);
+  write_text(screen, 2, 2, "\xC4", 0x07);
+  out.clear();
+  painter.paint(screen, out);
+  EXPECT_EQ(out, "<1,2>{blink}{smacs}q{0}{rmacs}{f7}{b0}{smacs}q<1,1>");
 }
 
 TEST_F(PainterTest, CursorMovesAndHidesAndShowsAsTheScreenSays) {

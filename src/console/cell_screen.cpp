@@ -34,7 +34,7 @@ void CellScreen::clear_line_end() {
 
 void CellScreen::note_scroll(int top, int bottom, bool up) {
   const bool whole_rows = window_.left == 1 && window_.right == SCREEN_COLUMNS;
-  scroll_log_[scroll_count_ % SCROLL_LOG] = Scroll{top, bottom, up, whole_rows};
+  scroll_log_[scroll_count_ % SCROLL_LOG] = Scroll{top, bottom, up, whole_rows, attr_};
   ++scroll_count_;
 }
 

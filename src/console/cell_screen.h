@@ -115,6 +115,7 @@ class CellScreen {
     int bottom = 0;
     bool up = true;
     bool whole_rows = false;  // the window spanned all 80 columns
+    std::uint8_t blank_attr = 7;  // the attribute of the row it brought in
   };
   static constexpr int SCROLL_LOG = 8;
   // How many scrolls happened so far; the last SCROLL_LOG of them are kept.

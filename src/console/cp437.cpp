@@ -103,6 +103,36 @@ char ascii_stand_in(std::uint8_t byte) {
   return kStandIns[byte / 16][byte % 16];
 }
 
+char alternate_char_name(std::uint8_t byte) {
+  struct Shape {
+    char name;
+    std::string_view bytes;
+  };
+  static constexpr Shape kShapes[] = {
+      {'q', "\xC4\xCD"},          // ─ ═
+      {'x', "\xB3\xBA"},          // │ ║
+      {'l', "\xDA\xC9\xD5\xD6"},  // ┌ ╔ ╒ ╓
+      {'k', "\xBF\xBB\xB8\xB7"},  // ┐ ╗ ╕ ╖
+      {'m', "\xC0\xC8\xD4\xD3"},  // └ ╚ ╘ ╙
+      {'j', "\xD9\xBC\xBE\xBD"},  // ┘ ╝ ╛ ╜
+      {'t', "\xC3\xCC\xC6\xC7"},  // ├ ╠ ╞ ╟
+      {'u', "\xB4\xB9\xB5\xB6"},  // ┤ ╣ ╡ ╢
+      {'v', "\xC1\xCA\xCF\xD0"},  // ┴ ╩ ╧ ╨
+      {'w', "\xC2\xCB\xD1\xD2"},  // ┬ ╦ ╤ ╥
+      {'n', "\xC5\xCE\xD8\xD7"},  // ┼ ╬ ╪ ╫
+      {'-', "\x18"},               // ↑
+      {'.', "\x19"},               // ↓
+      {'+', "\x1A"},               // →
+      {',', "\x1B"},               // ←
+      {'0', "\xDB\xFE"},          // █ ■
+      {'a', "\xB0\xB1\xB2"},      // ░ ▒ ▓
+  };
+  for (const Shape& shape : kShapes) {
+    if (shape.bytes.find(static_cast<char>(byte)) != std::string_view::npos) return shape.name;
+  }
+  return 0;
+}
+
 std::uint8_t unicode_to_cp437(char32_t code_point) {
   // Printable ASCII is itself; ASCII control codes typed as text are not
   // glyphs anybody means.

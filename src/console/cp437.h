@@ -17,6 +17,12 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 // control byte, so it is safe to send to any terminal.
 char ascii_stand_in(std::uint8_t byte);
 
+// The VT100 line-drawing character whose shape is closest to the glyph, as
+// terminfo's acsc names it ('q' a horizontal line, 'l' an upper left corner,
+// '-' an arrow up, '0' a block ...), for terminals that draw without UTF-8;
+// double lines become single ones. 0 for every other glyph.
+char alternate_char_name(std::uint8_t byte);
+
 // The screen byte whose glyph is this code point, for typed UTF-8 text; 0
 // when code page 437 has no such glyph.
 std::uint8_t unicode_to_cp437(char32_t code_point);

@@ -12,6 +12,16 @@ constexpr int kCells = SCREEN_COLUMNS * SCREEN_ROWS;
 constexpr int BOLD = 1;
 constexpr int BLINK = 2;
 constexpr int REVERSE = 4;
+
+// What the terminal's alternate character set has for a byte's glyph; 0 when
+// nothing. Only printable characters: a control byte in a cell would act.
+char alternate_shape(const TerminalCapabilities& caps, std::uint8_t byte) {
+  if (caps.acs_on.empty() || caps.acs_off.empty()) return 0;
+  const char name = alternate_char_name(byte);
+  if (name == 0) return 0;
+  const char shape = caps.alternate_chars[static_cast<std::size_t>(name)];
+  return shape > 0x20 && shape < 0x7F ? shape : 0;
+}
 }  // namespace
 
 
@@ -23,19 +33,34 @@ ScreenPainter::ScreenPainter(const TerminalCapabilities& caps) : caps_(caps) {
       append_utf8(encoded, cp437_to_unicode(ch));
       std::copy(encoded.begin(), encoded.end(), glyph_bytes_[ch].begin());
       glyph_length_[ch] = static_cast<std::uint8_t>(encoded.size());
+    } else if (const char shape = alternate_shape(caps_, ch); shape != 0) {
+      glyph_bytes_[ch][0] = shape;
+      glyph_length_[ch] = 1;
+      glyph_alternate_[ch] = true;
+      uses_alternate_ = true;
     } else {
       glyph_bytes_[ch][0] = ascii_stand_in(ch);
       glyph_length_[ch] = 1;
     }
   }
+  reset_ends_alternate_ =
+      !caps_.acs_off.empty() && caps_.reset_attributes.find(caps_.acs_off) != std::string::npos;
 }
 
 void ScreenPainter::forget_terminal() {
   shown_known_ = false;
   attribute_ = -1;
+  alternate_.reset();
   cursor_ = -1;
   cursor_visible_ = -1;
   last_screen_ = nullptr;
+}
+
+void ScreenPainter::clear_terminal(std::string& out) {
+  forget_terminal();
+  reset_attributes(out);
+  out += caps_.acs_enable;
+  out += caps_.erase_display;
 }
 
 void ScreenPainter::paint(const CellScreen& screen, std::string& out) {
@@ -84,6 +109,9 @@ void ScreenPainter::replay_scrolls(const CellScreen& screen, std::string& out) {
     for (std::uint64_t n = scrolls_replayed_; n < count; ++n) {
       const CellScreen::Scroll& scroll = screen.scroll(n);
       if (!scroll.whole_rows) continue;
+      // The terminal fills the row it brings in with the colours in force,
+      // where it does so at all: they are the row's own.
+      if (caps_.erase_in_colour) switch_attribute(scroll.blank_attr & 0x77, out);
       out += caps_.scroll_region[static_cast<std::size_t>((scroll.top - 1) * SCREEN_ROWS + (scroll.bottom - 1))];
       cursor_ = -1;  // setting the region moves the cursor
       move_to(cell_index(1, scroll.up ? scroll.bottom : scroll.top), out);
@@ -96,14 +124,26 @@ void ScreenPainter::replay_scrolls(const CellScreen& screen, std::string& out) {
   scrolls_replayed_ = count;
 }
 
+// The rows move with what the terminal knows of them: a row the terminal
+// made up stays one after it moved up or down.
 void ScreenPainter::scroll_shown(const CellScreen::Scroll& scroll) {
   const auto row = [&](int y) { return shown_.begin() + cell_index(1, y); };
+  const auto unknown = [&](int y) { return row_unknown_.begin() + (y - 1); };
+  int new_row = 0;
   if (scroll.up) {
     std::copy(row(scroll.top + 1), row(scroll.bottom + 1), row(scroll.top));
-    row_unknown_[static_cast<std::size_t>(scroll.bottom - 1)] = true;
+    std::copy(unknown(scroll.top + 1), unknown(scroll.bottom + 1), unknown(scroll.top));
+    new_row = scroll.bottom;
   } else {
     std::copy_backward(row(scroll.top), row(scroll.bottom), row(scroll.bottom + 1));
-    row_unknown_[static_cast<std::size_t>(scroll.top - 1)] = true;
+    std::copy_backward(unknown(scroll.top), unknown(scroll.bottom), unknown(scroll.bottom + 1));
+    new_row = scroll.top;
+  }
+  if (caps_.erase_in_colour) {
+    std::fill(row(new_row), row(new_row + 1), Cell{32, static_cast<std::uint8_t>(scroll.blank_attr & 0x77)});
+    *unknown(new_row) = false;
+  } else {
+    *unknown(new_row) = true;
   }
 }
 
@@ -117,10 +157,7 @@ bool ScreenPainter::fill_gap_to(int index, std::string& out) {
   for (int i = cursor_; i < index; ++i) {
     if (shown_[static_cast<std::size_t>(i)].attr != attribute_) return false;
   }
-  for (int i = cursor_; i < index; ++i) {
-    const std::uint8_t ch = shown_[static_cast<std::size_t>(i)].ch;
-    out.append(glyph_bytes_[ch].data(), glyph_length_[ch]);
-  }
+  for (int i = cursor_; i < index; ++i) put_glyph(shown_[static_cast<std::size_t>(i)].ch, out);
   cursor_ = index;
   return true;
 }
@@ -134,11 +171,25 @@ void ScreenPainter::put_cell(int index, Cell cell, std::string& out) {
   switch_attribute(cell.attr, out);
   const bool margins_off = last_cell && fills_terminal_ && caps_.corner_scrolls;
   if (margins_off) out += caps_.margins_off;
-  out.append(glyph_bytes_[cell.ch].data(), glyph_length_[cell.ch]);
+  put_glyph(cell.ch, out);
   if (margins_off) out += caps_.margins_on;
   // Past the last column terminals differ (a pending wrap, or a cursor in
   // column 81 of a wider window): the next cell gets an explicit move.
   cursor_ = (index % SCREEN_COLUMNS == SCREEN_COLUMNS - 1) ? -1 : index + 1;
+}
+
+void ScreenPainter::put_glyph(std::uint8_t ch, std::string& out) {
+  const bool alternate = glyph_alternate_[ch];
+  if (uses_alternate_ && alternate_ != alternate) {
+    out += alternate ? caps_.acs_on : caps_.acs_off;
+    alternate_ = alternate;
+  }
+  out.append(glyph_bytes_[ch].data(), glyph_length_[ch]);
+}
+
+void ScreenPainter::reset_attributes(std::string& out) {
+  out += caps_.reset_attributes;
+  if (uses_alternate_) alternate_ = reset_ends_alternate_ ? std::optional<bool>(false) : std::nullopt;
 }
 
 void ScreenPainter::move_to(int index, std::string& out) {
@@ -162,7 +213,7 @@ void ScreenPainter::switch_attribute(std::uint8_t attr, std::string& out) {
   int current = attribute_ < 0 ? 0 : modes_of(static_cast<std::uint8_t>(attribute_));
   const bool from_scratch = attribute_ < 0 || (current & ~wanted) != 0;
   if (from_scratch) {
-    out += caps_.reset_attributes;
+    reset_attributes(out);
     current = 0;
   }
   const int added = wanted & ~current;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace qlm {
 // terminfo calls. Tests fill it with readable stand-ins.
 struct TerminalCapabilities {
   bool utf8 = true;  // glyphs as UTF-8, else as ASCII look-alikes
+  // Without UTF-8, lines, corners, arrows and blocks come from the terminal's
+  // alternate character set where it has them: alternate_chars gives, by the
+  // VT100 name of a line-drawing character ('q' a horizontal line ...), what
+  // to send for it between acs_on and acs_off; 0 where the terminal has none.
+  // acs_enable makes the set ready, once, before it is used.
+  std::string acs_enable;
+  std::string acs_on;
+  std::string acs_off;
+  std::array<char, 128> alternate_chars{};
   // Moves the cursor to a cell of the 80x25 screen, by cell_index.
   std::vector<std::string> move_to = std::vector<std::string>(SCREEN_COLUMNS * SCREEN_ROWS);
   std::string reset_attributes;
@@ -35,6 +45,10 @@ struct TerminalCapabilities {
   std::string reset_cursor_shape;  // back to the user's own shape
   std::string ring;                // the bell
   std::string erase_display;       // clears and homes the cursor
+  // The terminal fills the rows it scrolls in with the current background
+  // (terminfo bce). Without it, those rows come in a colour of the terminal's
+  // own choosing and are drawn again whole.
+  bool erase_in_colour = false;
   // Writing the terminal's last cell scrolls it (auto margins without the
   // deferred wrap): the margins go off around that cell, or it is skipped.
   bool corner_scrolls = false;
@@ -62,6 +76,9 @@ class ScreenPainter {
 
   // The terminal was cleared or resized: the next paint draws every cell.
   void forget_terminal();
+  // Appends what clears the terminal in its own colours and makes it ready
+  // for drawing, and forgets what it showed.
+  void clear_terminal(std::string& out);
   // Whether the screen's bottom-right cell is the terminal's too (a terminal
   // of exactly 80x25), where writing it may scroll.
   void set_fills_terminal(bool fills) { fills_terminal_ = fills; }
@@ -75,11 +92,17 @@ class ScreenPainter {
   void move_to(int index, std::string& out);
   void switch_attribute(std::uint8_t attr, std::string& out);
   void put_cell(int index, Cell cell, std::string& out);
+  void put_glyph(std::uint8_t ch, std::string& out);
+  void reset_attributes(std::string& out);
   int modes_of(std::uint8_t attr) const;
 
   const TerminalCapabilities& caps_;
   std::array<std::array<char, 4>, 256> glyph_bytes_{};
   std::array<std::uint8_t, 256> glyph_length_{};
+  std::array<bool, 256> glyph_alternate_{};  // from the alternate character set
+  bool uses_alternate_ = false;
+  bool reset_ends_alternate_ = false;        // reset_attributes holds acs_off
+  std::optional<bool> alternate_;  // the alternate character set is on; unknown
   std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown_{};
   bool shown_known_ = false;
   // Rows whose cells the terminal made up itself (the blank row a scroll

@@ -2,6 +2,8 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
+
 #ifdef __linux__
 #include <linux/kd.h>
 #endif
@@ -37,6 +39,18 @@ bool Speaker::start(unsigned hz) {
   return true;
 #else
   (void)hz;
+  return false;
+#endif
+}
+
+bool Speaker::beep(unsigned hz, unsigned ms) {
+#ifdef KDMKTONE
+  if (console_fd_ < 0 || hz == 0) return false;
+  const unsigned long count = std::min<unsigned long>(kTimerHz / hz, 0xFFFF);
+  return ioctl(console_fd_, KDMKTONE, (static_cast<unsigned long>(ms & 0xFFFF) << 16) | count) == 0;
+#else
+  (void)hz;
+  (void)ms;
   return false;
 #endif
 }

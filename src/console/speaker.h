@@ -16,6 +16,9 @@ class Speaker {
   // Sounds hz until stop(); false when the speaker could not be driven.
   bool start(unsigned hz);
   void stop();
+  // A beep of its own for ms milliseconds, which the kernel ends; false when
+  // the speaker could not be driven.
+  bool beep(unsigned hz, unsigned ms);
 
   // The console to silence from a signal handler, or -1.
   int console_fd() const { return console_fd_; }

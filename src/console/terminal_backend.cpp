@@ -38,6 +38,12 @@ std::vector<int> taken_signal_numbers() {
   return numbers;
 }
 
+// From one bell to the next, and the beep of a bell on the console's speaker
+// (the kernel's own bell: 750 Hz for an eighth of a second).
+constexpr auto kBellSpacing = std::chrono::milliseconds(250);
+constexpr unsigned kBellHz = 750;
+constexpr unsigned kBellMs = 125;
+
 // Signals of a fault in the program itself. They come to the thread that
 // caused them and cannot wait: a handler gives the terminal back and the
 // program then dies of the signal, with its core dump.
@@ -153,9 +159,9 @@ TerminalBackend::TerminalBackend()
   g_emergency.speaker_fd = speaker_.console_fd();
   g_emergency.modes = saved_modes_;
   const std::string shown_again = caps_.show_cursor + caps_.reset_cursor_shape;
-  copy_text(caps_.reset_attributes + caps_.move_to[(SCREEN_ROWS - 1) * SCREEN_COLUMNS] + "\r\n" + shown_again,
+  copy_text(caps_.reset_attributes + caps_.acs_off + caps_.move_to[(SCREEN_ROWS - 1) * SCREEN_COLUMNS] + "\r\n" + shown_again,
             g_emergency.below, sizeof g_emergency.below, g_emergency.below_length);
-  copy_text(caps_.reset_attributes + caps_.erase_display + shown_again, g_emergency.erase, sizeof g_emergency.erase,
+  copy_text(caps_.reset_attributes + caps_.acs_off + caps_.erase_display + shown_again, g_emergency.erase, sizeof g_emergency.erase,
             g_emergency.erase_length);
   struct sigaction fault {};
   fault.sa_handler = on_fault;
@@ -217,7 +223,7 @@ void TerminalBackend::restore() {
 // Needs screen_mutex_.
 void TerminalBackend::give_terminal_back(CursorEnd where) {
   flush_output();
-  std::string reset = caps_.reset_attributes;
+  std::string reset = caps_.reset_attributes + caps_.acs_off;
   if (too_small_) {
     // The notice goes; the screen cannot be shown at this size.
     reset += caps_.erase_display;
@@ -255,11 +261,9 @@ void TerminalBackend::redraw_after_resize() {
     columns = size.ws_col;
     rows = size.ws_row;
   }
-  painter_.forget_terminal();
   painter_.set_fills_terminal(columns == SCREEN_COLUMNS && rows == SCREEN_ROWS);
   if (!caps_.scroll_region.empty()) caps_.whole_scroll_region = scroll_region_for(0, rows - 1);
-  output_ += caps_.reset_attributes;
-  output_ += caps_.erase_display;
+  painter_.clear_terminal(output_);
   too_small_ = columns < SCREEN_COLUMNS || rows < SCREEN_ROWS;
   g_emergency.too_small = too_small_ ? 1 : 0;
   if (too_small_) {
@@ -475,9 +479,25 @@ void TerminalBackend::flush_output() {
   output_.clear();  // keeps its capacity
 }
 
+// Bells close together merge into one sound (xterm ignores a bell that comes
+// within 200 ms of the one before, others run them together): each bell goes
+// out on its own, a spacing after the one before, as a short beep of its own
+// where the console's speaker is ours.
 void TerminalBackend::bell() {
+  if (last_bell_) {
+    const Clock::time_point due = *last_bell_ + kBellSpacing;
+    {
+      std::lock_guard lock(screen_mutex_);
+      flush_output();
+    }
+    // The break key ends the wait: a page full of bells must not hold it up.
+    std::unique_lock lock(keys_mutex_);
+    keys_changed_.wait_until(lock, due, [&] { return break_requested_ != 0; });
+  }
   std::lock_guard lock(screen_mutex_);
-  output_ += caps_.ring;
+  if (!speaker_.beep(kBellHz, kBellMs)) output_ += caps_.ring;
+  flush_output();
+  last_bell_ = Clock::now();
 }
 
 void TerminalBackend::start_tone(unsigned hz) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -107,6 +108,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool have_model_ = false;
   bool too_small_ = false;
   bool terminal_given_back_ = false;
+  std::optional<Clock::time_point> last_bell_;  // bells are spaced so that each is heard
 
   // The key side: the input thread decodes, the program's thread takes.
   std::mutex keys_mutex_;

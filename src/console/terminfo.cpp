@@ -87,15 +87,17 @@ TerminalCapabilities ansi_capabilities(bool utf8) {
 
 }  // namespace
 
-TerminalCapabilities read_capabilities(int fd, bool utf8) {
+namespace {
+
+TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* term) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != 0) return ansi_capabilities(utf8);
+  if (setupterm(term, fd, &error) != 0) return ansi_capabilities(utf8);
 
   TerminalCapabilities caps;
   caps.utf8 = utf8;
   const std::string cup = string_capability("cup");
   if (cup.empty()) {
-    const char* term = getenv("TERM");
+    if (term == nullptr) term = getenv("TERM");
     throw std::runtime_error(std::string("Dit terminaltype kan de cursor niet plaatsen: TERM=") +
                              (term != nullptr ? term : ""));
   }
@@ -148,6 +150,7 @@ TerminalCapabilities read_capabilities(int fd, bool utf8) {
   caps.erase_display = string_capability("clear");
   if (caps.erase_display.empty()) caps.erase_display = caps.move_to[0] + string_capability("ed");
 
+  caps.erase_in_colour = tigetflag("bce") > 0;
   caps.corner_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   caps.margins_off = string_capability("rmam");
   caps.margins_on = string_capability("smam");
@@ -159,7 +162,32 @@ TerminalCapabilities read_capabilities(int fd, bool utf8) {
     for (int top = 0; top < SCREEN_ROWS; ++top) {
       for (int bottom = 0; bottom < SCREEN_ROWS; ++bottom) caps.scroll_region.push_back(scroll_region_for(top, bottom));
     }
+    caps.whole_scroll_region = scroll_region_for(0, SCREEN_ROWS - 1);
   }
+
+  // acsc pairs the VT100 name of each line-drawing character with what this
+  // terminal wants sent for it.
+  caps.acs_on = string_capability("smacs");
+  caps.acs_off = string_capability("rmacs");
+  if (!caps.acs_on.empty() && !caps.acs_off.empty()) {
+    caps.acs_enable = string_capability("enacs");
+    const std::string pairs = string_capability("acsc");
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+      const auto name = static_cast<unsigned char>(pairs[i]);
+      if (name < caps.alternate_chars.size()) caps.alternate_chars[name] = pairs[i + 1];
+    }
+  }
+  return caps;
+}
+
+}  // namespace
+
+TerminalCapabilities read_capabilities(int fd, bool utf8) { return capabilities_from_terminfo(fd, utf8, nullptr); }
+
+TerminalCapabilities capabilities_of_type(const char* term, bool utf8) {
+  TERMINAL* const before = cur_term;
+  TerminalCapabilities caps = capabilities_from_terminfo(-1, utf8, term);
+  if (cur_term != before) del_curterm(set_curterm(before));
   return caps;
 }
 

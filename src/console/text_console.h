@@ -47,7 +47,7 @@ class TextConsole {
   // Writes a byte without looking at the break key; for the inner loops that
   // draw a page and test the break key once at their end.
   void put_raw(std::uint8_t byte) {
-    if (screen_.put_char(byte)) backend_.bell();
+    if (screen_.put_char(byte)) ring();
   }
   void check_break() {
     if (break_flag_) act_on_break();
@@ -70,6 +70,11 @@ class TextConsole {
 
  private:
   [[noreturn]] void act_on_break();
+  // What was drawn before a bell shows when it sounds.
+  void ring() {
+    flush();
+    backend_.bell();
+  }
 
   CellScreen screen_;
   ConsoleBackend& backend_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "console/program_exit.h"
 
@@ -63,11 +64,33 @@ int dos_error_number(int system_error) {
   }
 }
 
+namespace {
+
+// Standard output knows no window: it writes at the cursor's place on the
+// whole screen, wraps at column 80 and scrolls the whole screen at row 25.
+// It writes characters only, so every cell keeps its colours; a row that
+// scrolls in takes the colours of the cell under the cursor.
+void write_to_standard_output(TextConsole& console, std::string_view text) {
+  const int x = console.screen().cursor_screen_x();
+  const int y = console.screen().cursor_screen_y();
+  console.set_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+  console.move_cursor(x, y);
+  for (const char byte : text) {
+    const CellScreen& screen = console.screen();
+    const std::uint8_t attr = console.read_cell(screen.cursor_screen_x(), screen.cursor_screen_y()).attr;
+    console.set_foreground(static_cast<std::uint8_t>((attr & 0x0F) + ((attr & 0x80) != 0 ? 16 : 0)));
+    console.set_background(static_cast<std::uint8_t>((attr >> 4) & 0x07));
+    console.put_raw(static_cast<std::uint8_t>(byte));
+  }
+}
+
+}  // namespace
+
 void error_stop(TextConsole& console, int number, ErrorPlace place) {
   char message[64];
-  std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.", number, place.segment, place.offset);
-  console.put_text(message);
-  console.put_line_end();
+  std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\r\n", number, place.segment,
+                place.offset);
+  write_to_standard_output(console, message);
   console.flush();
   throw ProgramExit{number};
 }

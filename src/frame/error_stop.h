@@ -1,5 +1,5 @@
 // The stop on a failed file operation: "Runtime error NNN at XXXX:XXXX." at
-// the cursor, and the error number as the exit code.
+// the cursor of the whole screen, and the error number as the exit code.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,10 @@ elapsed_since() { awk -v t="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.1f", 
 step "a list of three calendar months old: the warning over the menu"
 old=$(old_list_dir)
 start_qlmview "$old"
+# tmux runs the hook once for each bell it sounds; bells that arrive together
+# sound as one.
+bells=$E2E_WORK/bells
+tmx set-hook -g alert-bell "run-shell 'date +%s.%N >>$bells'" || fail "set-hook"
 expect_menu
 keys 1
 expect_block 8 20 \
@@ -26,6 +30,17 @@ expect_block 8 20 \
   "■ ────■ ─ Momentje... ─────────── ■──── ■"
 warning_seen=$EPOCHREALTIME
 expect_row 1 "$(status_line QLM07.LST "$(date -r "$old/QLM07.LST" +%-m/%Y)")"
+
+step "its four bells are four sounds, at least 0.2 s apart"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [[ -f $bells && $(wc -l <"$bells") -ge 4 ]]; do
+  ((SECONDS < deadline)) || fail "tmux sounded $(cat "$bells" 2>/dev/null | wc -l) bells, not 4"
+  sleep 0.05
+done
+sleep 0.5
+(($(wc -l <"$bells") == 4)) || fail "tmux sounded $(wc -l <"$bells") bells, not 4"
+awk 'NR > 1 && $1 - last < 0.2 { bad = 1 } { last = $1 } END { exit bad }' "$bells" ||
+  fail "bells closer than 0.2 s: $(tr '\n' ' ' <"$bells")"
 
 step "PgDn typed during the warning is read by the viewer after 12 seconds"
 keys NPage

@@ -71,12 +71,12 @@ for term in xterm-256color tmux-256color screen-256color linux vt220; do
 done
 E2E_CONTEXT=""
 
-# Every row is printable ASCII, and no escape sequence that is no colour
-# turned up in the capture.
-plain_ascii() {
+# Every row is printable ASCII or the terminal's line drawing, and no escape
+# sequence that is no colour turned up in the capture.
+ascii_and_lines() {
   local row
   for row in {1..25}; do
-    [[ ${SCREEN[row]} =~ ^[\ -~]*$ ]] || return 1
+    [[ ${SCREEN[row]} =~ ^[\ -~─│┌┐└┘├┤┬┴┼↑↓←→▮▒]*$ ]] || return 1
     [[ ${COLOURS[row]} != *'!'* ]] || return 1
   done
 }
@@ -90,7 +90,8 @@ for locale in "LANG=C" "LANG=C.UTF-8 LC_ALL=C" "LC_ALL=C.UTF-8"; do
     keys 3
     expect_row 2 "café hôtel ░▒▓ ╔═╗ ↑↓ ☺☻"
   else
-    step "$locale: the about box, the menu and the help box in ASCII"
+    step "$locale: the about box, the menu and the help box in line drawing and ASCII"
+    attach_client   # capture-pane shows line drawing as the letters that select it
     expect_screen <<EOF
  Bestand:   (0/0)                                    $CREDIT
 
@@ -99,16 +100,16 @@ for locale in "LANG=C" "LANG=C.UTF-8 LC_ALL=C" "LC_ALL=C.UTF-8"; do
 
 
 
-                        # -------------------------- #
-                        |                            |
-                        |      DORARIRE DOZURE       |
-                        |                            |
-                        |        Versie 1.10         |
-                        |       Februari 1995        |
-                        |                            |
-                        |   Herschreven in C++20     |
-                        |                            |
-                        # -------------------------- #
+                        ▮ ────────────────────────── ▮
+                        │                            │
+                        │      DORARIRE DOZURE       │
+                        │                            │
+                        │        Versie 1.10         │
+                        │       Februari 1995        │
+                        │                            │
+                        │   Herschreven in C++20     │
+                        │                            │
+                        ▮ ────────────────────────── ▮
 
 
 
@@ -116,9 +117,9 @@ for locale in "LANG=C" "LANG=C.UTF-8 LC_ALL=C" "LC_ALL=C.UTF-8"; do
 
 
 
- Z/F=Zoeken  ESC=Menu  F1=Help          | Toetsen: ^v PgUp PgDn |
+ Z/F=Zoeken  ESC=Menu  F1=Help          │ Toetsen: ↑↓ PgUp PgDn │
 EOF
-    wait_until "only printable ASCII on the screen" plain_ascii
+    wait_until "only ASCII and line drawing on the screen" ascii_and_lines
     expect_screen <<EOF
  Bestand:   (0/0)                                    $CREDIT
 
@@ -127,16 +128,16 @@ EOF
 
 
 
-                   # ------------- Keuzemenu ------------- #
-                   |                                       |
-                   |  1.   ZIZerizo bekijken               |
-                   |  2.   ZIZerizo informatie             |
-                   |  3.   ZIZerizo utilities              |
-                   |  4.   ZIZerizo Sponsoren              |
-                   |                                       |
-                   |  ESC  Terug naar DOS                  |
-                   |                                       |
-                   # ------------------------------------- #
+                   ▮ ───────────── Keuzemenu ───────────── ▮
+                   │                                       │
+                   │  1.   ZIZerizo bekijken               │
+                   │  2.   ZIZerizo informatie             │
+                   │  3.   ZIZerizo utilities              │
+                   │  4.   ZIZerizo Sponsoren              │
+                   │                                       │
+                   │  ESC  Terug naar DOS                  │
+                   │                                       │
+                   ▮ ───────────────────────────────────── ▮
 
 
 
@@ -144,40 +145,40 @@ EOF
 
 
 
- Z/F=Zoeken  ESC=Menu  F1=Help          | Toetsen: ^v PgUp PgDn |
+ Z/F=Zoeken  ESC=Menu  F1=Help          │ Toetsen: ↑↓ PgUp PgDn │
 EOF
-    wait_until "only printable ASCII on the screen" plain_ascii
+    wait_until "only ASCII and line drawing on the screen" ascii_and_lines
     keys 3
-    expect_row 2 "cafe hotel ### +-+ ^v oo"
+    expect_row 2 "cafe hotel ▒▒▒ ┌─┐ ↑↓ oo"
     keys F1
     expect_screen <<EOF
  Bestand: UTILS.DOC  ($(date -r "$dir/UTILS.DOC" +%-m/%Y))                       $CREDIT
-cafe hotel ### +-+ ^v oo
+cafe hotel ▒▒▒ ┌─┐ ↑↓ oo
 Einde
 
 
-                   # --------------- HELP ---------------- #
-                   |                                       |
-                   |  'Z'     : Tekst zoeken vanaf begin   |
-                   |  'F'     : Tekst zoeken vanaf cursor  |
-                   |                                       |
-                   |  HOME    : Begin van de lijst         |
-                   |  END     : Einde van de lijst         |
-                   |  PgDn    : Pagina naar beneden        |
-                   |  PgUp    : Pagina naar boven          |
-                   |  ^       : Regel omhoog               |
-                   |  v       : Regel omlaag               |
-                   |                                       |
-                   |  ESC     : Terug naar keuzemenu       |
-                   |                                       |
-                   # - Toets=Terug ----------------------- #
+                   ▮ ─────────────── HELP ──────────────── ▮
+                   │                                       │
+                   │  'Z'     : Tekst zoeken vanaf begin   │
+                   │  'F'     : Tekst zoeken vanaf cursor  │
+                   │                                       │
+                   │  HOME    : Begin van de lijst         │
+                   │  END     : Einde van de lijst         │
+                   │  PgDn    : Pagina naar beneden        │
+                   │  PgUp    : Pagina naar boven          │
+                   │  ↑       : Regel omhoog               │
+                   │  ↓       : Regel omlaag               │
+                   │                                       │
+                   │  ESC     : Terug naar keuzemenu       │
+                   │                                       │
+                   ▮ ─ Toets=Terug ─────────────────────── ▮
 
 
 
 
- Z/F=Zoeken  ESC=Menu  F1=Help          | Toetsen: ^v PgUp PgDn | Positie:   0%
+ Z/F=Zoeken  ESC=Menu  F1=Help          │ Toetsen: ↑↓ PgUp PgDn │ Positie:   0%
 EOF
-    wait_until "only printable ASCII on the screen" plain_ascii
+    wait_until "only ASCII and line drawing on the screen" ascii_and_lines
     keys Escape
   fi
   keys Escape
@@ -186,5 +187,15 @@ EOF
   expect_exit 0
   expect_terminal_restored
 done
+
+step "TERM=xterm-256color LANG=C: its line drawing has no arrows and no block: ASCII for those"
+start_qlmview "$dir" LANG=C TERM=xterm-256color
+attach_client
+expect_row 8 "                   # ───────────── Keuzemenu ───────────── #"
+expect_row 9 "                   │                                       │"
+expect_row 25 " Z/F=Zoeken  ESC=Menu  F1=Help          │ Toetsen: ^v PgUp PgDn │"
+keys Escape
+expect_exit 0
+expect_terminal_restored
 
 echo "PASS"

@@ -135,6 +135,7 @@ start_qlmview() {
   E2E_SOCKET=$E2E_SOCKET_BASE-$((${#E2E_SOCKETS[@]} + 1))
   E2E_SOCKETS+=("$E2E_SOCKET")
   QLM_RUN=$(mktemp -d "$E2E_WORK/run.XXXXXX")
+  E2E_CLIENT_SOCKET=""
   EXIT_CODE=""
   # shellcheck disable=SC2016 # the pane's shell expands its own arguments
   tmx new-session -d -s qlm -x 80 -y 25 \
@@ -259,11 +260,13 @@ apply_sgr() {
   done
 }
 
-# read_screen: fills SCREEN and COLOURS from the pane.
+# read_screen: fills SCREEN and COLOURS from the pane (or, after
+# attach_client, from the client's pane).
 read_screen() {
   local -a plain styled
-  mapfile -t plain < <(tmx capture-pane -p -N -t qlm) || return 1
-  mapfile -t styled < <(tmx capture-pane -p -e -N -t qlm) || return 1
+  local socket=${E2E_CLIENT_SOCKET:-$E2E_SOCKET}
+  mapfile -t plain < <(tmux -L "$socket" -f /dev/null capture-pane -p -N -t qlm) || return 1
+  mapfile -t styled < <(tmux -L "$socket" -f /dev/null capture-pane -p -e -N -t qlm) || return 1
   ((${#plain[@]} > 0)) || return 1
   SCREEN=("")
   COLOURS=("")
@@ -291,6 +294,22 @@ read_screen() {
     done
     COLOURS[row]=$letters
   done
+}
+
+# attach_client: from now on the screen is read through a tmux client
+# attached to the program's session, in the 80x25 pane of a second tmux
+# server. capture-pane of the program's own pane shows neither the colours of
+# blank cells after a row's last written character nor line-drawing
+# characters as they are drawn; the client draws every cell, in its colours
+# and as its glyph. The session's status line goes, so that it stays 80x25.
+attach_client() {
+  local inner=$E2E_SOCKET
+  E2E_CLIENT_SOCKET=$E2E_SOCKET-client
+  E2E_SOCKETS+=("$E2E_CLIENT_SOCKET")
+  tmx set -t qlm status off >/dev/null || fail "tmux set status"
+  tmux -L "$E2E_CLIENT_SOCKET" -f /dev/null new-session -d -s qlm -x 80 -y 25 \
+    env -u TMUX TMUX_TMPDIR="$TMUX_TMPDIR" tmux -L "$inner" attach -t qlm ||
+    fail "the client did not start"
 }
 
 # cursor_state: "VISIBLE X Y" with X and Y counted from 0 (tmux's view).

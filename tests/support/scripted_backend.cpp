@@ -4,7 +4,11 @@
 
 namespace qlm {
 
-ScriptedBackend::ScriptedBackend() : ConsoleBackend(&flag_) {}
+std::function<std::unique_ptr<PresentWatcher>()> ScriptedBackend::make_watcher;
+
+ScriptedBackend::ScriptedBackend() : ConsoleBackend(&flag_) {
+  if (make_watcher) watcher_ = make_watcher();
+}
 
 void ScriptedBackend::type(std::string_view bytes) {
   for (char c : bytes) script_.push_back(Item{Key::character(static_cast<std::uint8_t>(c)), false});
@@ -18,6 +22,7 @@ void ScriptedBackend::present(const CellScreen& screen) {
   ++presents;
   shown = screen;
   if (after_each_present) after_each_present(screen);
+  if (watcher_) watcher_->present(screen);
 }
 
 std::optional<Key> ScriptedBackend::wait_key() {

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,14 @@
 namespace qlm {
 
 struct ScriptEnded {};
+
+// Something that is shown every screen a scripted backend presents: the tests
+// put a second, real terminal there.
+class PresentWatcher {
+ public:
+  virtual ~PresentWatcher() = default;
+  virtual void present(const CellScreen& screen) = 0;
+};
 
 class ScriptedBackend : public ConsoleBackend {
  public:
@@ -26,6 +35,10 @@ class ScriptedBackend : public ConsoleBackend {
   std::vector<CellScreen> shown_at_pauses;
 
   ScriptedBackend();
+
+  // Makes the watcher of each scripted backend made from now on; none when
+  // empty.
+  static std::function<std::unique_ptr<PresentWatcher>()> make_watcher;
 
   // Queues keys typed ahead.
   void type(std::string_view bytes);
@@ -71,6 +84,7 @@ class ScriptedBackend : public ConsoleBackend {
   std::deque<Item> script_;
   std::atomic<int> flag_ = 0;
   bool break_in_pause_ = false;
+  std::unique_ptr<PresentWatcher> watcher_;
 };
 
 }  // namespace qlm
