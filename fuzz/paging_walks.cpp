@@ -31,13 +31,26 @@ std::int64_t DocumentRows::previous(std::int64_t row) const {
   return at == starts_.begin() ? 0 : *(at - 1);
 }
 
+// The page as the drawing makes it: from column 1 of its top, every byte
+// moving the cursor by the console's rule, so that a line end without a
+// carriage return keeps its column; 22 rows, within 4096 bytes of the top
+// (but for a first row cut there).
 std::int64_t DocumentRows::page_end(std::int64_t top) const {
   const std::int64_t limit = top + std::min<std::int64_t>(READ_WINDOW_SIZE, size() - top);
   std::int64_t end = top;
+  int column = 1;
   for (int row = 0; row < PAGE_ROWS && end < size(); ++row) {
-    const std::int64_t following = next(end);
-    if (row > 0 && following > limit) break;
-    end = following;
+    std::int64_t at = end;
+    bool whole = false;
+    while (at < limit && !whole) {
+      const CursorStep step = step_cursor(column, SCREEN_COLUMNS, static_cast<std::uint8_t>(document_[at]));
+      column = step.column;
+      whole = step.next_row;
+      ++at;
+    }
+    if (!whole && row > 0 && limit < size()) break;
+    end = at;
+    if (!whole) break;
   }
   return end;
 }
@@ -46,7 +59,9 @@ std::int64_t DocumentRows::page_start_before(std::int64_t top) const {
   const auto first = std::lower_bound(starts_.begin(), starts_.end(), top - READ_WINDOW_SIZE);
   const auto last = std::lower_bound(starts_.begin(), starts_.end(), top);
   if (first == last) return 0;
-  return last - first >= PAGE_ROWS ? *(last - PAGE_ROWS) : *first;
+  auto start = last - first >= PAGE_ROWS ? last - PAGE_ROWS : first;
+  while (start + 1 < last && page_end(*start) < top) ++start;
+  return *start;
 }
 
 bool DocumentRows::page_passes_end(std::int64_t top) const {
@@ -137,13 +152,18 @@ class Walk {
     const std::int64_t from = top();
     (viewer_.*move)();
     if (top() != expected) fail(std::string(name) + " went to " + std::to_string(top()) + ", not " + std::to_string(expected), from);
-    if (!rows_.is_start(top()) && top() != 0) fail(std::string(name) + ": the top is no row start", from);
+    // Rows are counted from line starts in column 1; a page that follows a
+    // line end without a carriage return goes on where its drawing stopped,
+    // which may lie within such a row.
+    if (lines_start_in_column_one_ && !rows_.is_start(top()) && top() != 0) {
+      fail(std::string(name) + ": the top is no row start", from);
+    }
     if (change == Change::redraw || lines_start_in_column_one_) check_screen(from, name);
   }
 
   std::int64_t page_down_target(std::int64_t from) const {
     const std::int64_t next = rows_.page_end(from);
-    return rows_.page_passes_end(next) ? rows_.last_page_top() : next;
+    return rows_.page_passes_end(next) ? std::min(rows_.last_page_top(), next) : next;
   }
 
   std::int64_t line_down_target(std::int64_t from) const {
@@ -177,7 +197,12 @@ class Walk {
       if (top() == from) break;
       if (top() == rows_end && top() != last) {
         press(&Viewer::page_up, "PgUp after PgDn", rows_.page_start_before(top()), Change::redraw);
-        if (top() > from || rows_.page_end(top()) < rows_end) fail("PgUp after PgDn does not show the rows before", from);
+        // Where lines start in column 1 it goes back to the same top or
+        // before; after a line end that keeps its column, rows are counted
+        // from column 1 and the page before may begin a little later.
+        if ((lines_start_in_column_one_ && top() > from) || rows_.page_end(top()) < rows_end) {
+          fail("PgUp after PgDn does not show the rows before", from);
+        }
         if (rows_between(from, rows_end) == PAGE_ROWS && top() != from) fail("PgUp after PgDn does not return", from);
         state_.top_offset = rows_end;
         viewer_.show_page();

@@ -61,46 +61,66 @@ std::string ending_name(const std::string& ending) {
 //   drawn from its top; PgUp after PgDn shows the rows before the page,
 //   returning to the same top from a page of 22 rows; Up after every Down
 //   returns; Down and Up walk the rows one by one from end to end.
-class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<std::string> {};
+class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void expect_every_row_shown_once(const std::string& content) {
+    open(content);
+    const std::int64_t text_size = text_end(content);
+
+    show_page_at(0);
+    std::int64_t shown_to = viewer.page_end();
+    ASSERT_EQ(state.top_offset, 0);
+    for (int step = 0;; ++step) {
+      ASSERT_LT(step, 1000);
+      const std::int64_t before = state.top_offset;
+      viewer.page_down();
+      if (state.top_offset == before) break;
+      if (state.top_offset != shown_to) {
+        ASSERT_LT(state.top_offset, shown_to) << "bytes left out before " << state.top_offset;
+        ASSERT_EQ(viewer.page_end(), text_size) << "only the last page begins before the end of the one before";
+      }
+      shown_to = viewer.page_end();
+    }
+    ASSERT_EQ(shown_to, text_size);
+
+    viewer.end();
+    ASSERT_EQ(viewer.page_end(), text_size) << "End does not show the last line";
+    for (int step = 0; state.top_offset > 1; ++step) {
+      ASSERT_LT(step, 1000);
+      const std::int64_t after = state.top_offset;
+      viewer.page_up();
+      ASSERT_LT(state.top_offset, after);
+      ASSERT_GE(viewer.page_end(), after) << "bytes left out before " << after;
+    }
+    ASSERT_EQ(state.top_offset, 0);
+
+    ASSERT_EQ(check_paging_walks(viewer, state, console, content), "");
+  }
+};
 
 TEST_P(PagingWalk, PgDnAndPgUpShowEveryRowOnce) {
   const std::string& ending = GetParam();
   for (int length = 1; length <= 400; ++length) {
-    {
-      SCOPED_TRACE("lines of " + std::to_string(length) + " characters, ending " + ending_name(ending));
-      const std::string content =
-          regel_lines(50, [&](int n) { return line_of(n, 'a' + static_cast<char>(n % 26), length); }, ending);
-      open(content);
-      const std::int64_t text_size = text_end(content);
+    SCOPED_TRACE("lines of " + std::to_string(length) + " characters, ending " + ending_name(ending));
+    expect_every_row_shown_once(
+        regel_lines(50, [&](int n) { return line_of(n, 'a' + static_cast<char>(n % 26), length); }, ending));
+    if (HasFatalFailure()) return;
+  }
+}
 
-      show_page_at(0);
-      std::int64_t shown_to = viewer.page_end();
-      ASSERT_EQ(state.top_offset, 0);
-      for (int step = 0;; ++step) {
-        ASSERT_LT(step, 1000);
-        const std::int64_t before = state.top_offset;
-        viewer.page_down();
-        if (state.top_offset == before) break;
-        if (state.top_offset != shown_to) {
-          ASSERT_LT(state.top_offset, shown_to) << "bytes left out before " << state.top_offset;
-          ASSERT_EQ(viewer.page_end(), text_size) << "only the last page begins before the end of the one before";
-        }
-        shown_to = viewer.page_end();
-      }
-      ASSERT_EQ(shown_to, text_size);
-
-      viewer.end();
-      for (int step = 0; state.top_offset > 1; ++step) {
-        ASSERT_LT(step, 1000);
-        const std::int64_t after = state.top_offset;
-        viewer.page_up();
-        ASSERT_LT(state.top_offset, after);
-        ASSERT_GE(viewer.page_end(), after) << "bytes left out before " << after;
-      }
-      ASSERT_EQ(state.top_offset, 0);
-
-      ASSERT_EQ(check_paging_walks(viewer, state, console, content), "");
-    }
+// Lines ended by a line feed alone, as a document from another system has
+// them: the cursor keeps its column at each line end, so the lines climb
+// down the screen as a staircase and wrap sooner than their length says.
+// The same walks hold: a page is the rows the drawing makes from its top.
+TEST_P(PagingWalk, LinesEndedByALineFeedAloneShowEveryRowOnce) {
+  const std::string& ending = GetParam();
+  for (int length = 1; length <= 100; ++length) {
+    SCOPED_TRACE("lines of " + std::to_string(length) + " characters and a line feed, ending " + ending_name(ending));
+    std::string content;
+    for (int n = 1; n <= 40; ++n) content += line_of(n, 'a' + static_cast<char>(n % 26), length) + "\n";
+    content.pop_back();
+    expect_every_row_shown_once(content + ending);
+    if (HasFatalFailure()) return;
   }
 }
 

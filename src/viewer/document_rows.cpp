@@ -74,13 +74,18 @@ std::vector<std::int64_t> Viewer::row_starts_between(std::int64_t lower, std::in
 std::int64_t Viewer::page_end_at(std::int64_t top) { return top + page_length(text_at(top)); }
 
 // The top of the page whose rows end at `top`: 22 rows back, or as far back
-// as the 4096 bytes a page may hold reach, or offset 0.
+// as the 4096 bytes a page may hold reach, or offset 0. Rows are counted from
+// line starts, each from column 1; where a line end without a carriage return
+// keeps its column, the page drawn from there takes more rows than counted,
+// and its top moves on, a row at a time, until the page reaches `top`.
 std::int64_t Viewer::page_start_before(std::int64_t top) {
   if (top <= 0) return 0;
   const std::vector<std::int64_t> starts = row_starts_between(std::max<std::int64_t>(0, top - READ_WINDOW_SIZE), top);
   if (starts.empty()) return std::max<std::int64_t>(0, top - READ_WINDOW_SIZE);
   const std::size_t count = starts.size();
-  return count >= PAGE_ROWS ? starts[count - PAGE_ROWS] : starts.front();
+  std::size_t first = count >= PAGE_ROWS ? count - PAGE_ROWS : 0;
+  while (first + 1 < count && page_end_at(starts[first]) < top) ++first;
+  return starts[first];
 }
 
 // The last page: the page whose rows end at the end of the document. Where

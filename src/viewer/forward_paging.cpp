@@ -1,4 +1,6 @@
 // The page at top_offset, PgDn, Down and Home.
+#include <algorithm>
+
 #include "console/cursor_rule.h"
 #include "viewer/viewer.h"
 
@@ -38,7 +40,9 @@ void Viewer::page_down() {
   con_.set_colours(LIGHT_GREY_ON_BLACK);
   load_window(vs_.top_offset);
   const std::int64_t next = page_end_at(vs_.top_offset);
-  vs_.top_offset = page_passes_end(next) ? last_page_top() : next;
+  // The last page shows more of the document than the rest after this page,
+  // but never begins after it.
+  vs_.top_offset = page_passes_end(next) ? std::min(last_page_top(), next) : next;
   draw_page();
 }
 

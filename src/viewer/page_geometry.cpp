@@ -7,15 +7,28 @@
 
 namespace qlm {
 
-int whole_row_length(std::span<const std::uint8_t> bytes) {
-  int column = 1;
+namespace {
+
+// The first row, drawn from `column`: its length where it ends within the
+// bytes (0 where it does not), and the column the next row begins in: 1
+// after a wrap, the same column after a line end without a carriage return.
+struct RowEnd {
+  int length = 0;
+  int next_column = 1;
+};
+
+RowEnd whole_row_from(std::span<const std::uint8_t> bytes, int column) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const CursorStep step = step_cursor(column, VIEW_COLUMNS, bytes[i]);
-    if (step.next_row) return static_cast<int>(i) + 1;
+    if (step.next_row) return {static_cast<int>(i) + 1, step.column};
     column = step.column;
   }
-  return 0;
+  return {};
 }
+
+}  // namespace
+
+int whole_row_length(std::span<const std::uint8_t> bytes) { return whole_row_from(bytes, 1).length; }
 
 int row_length(TextAhead text) {
   const int whole = whole_row_length(text.bytes);
@@ -24,11 +37,16 @@ int row_length(TextAhead text) {
 
 int page_length(TextAhead text) {
   int length = 0;
+  // The page is drawn from column 1 of its top row; a line end without a
+  // carriage return keeps the cursor's column, so the row after it begins
+  // there and may wrap sooner than one that begins in column 1.
+  int column = 1;
   for (int row = 0; row < PAGE_ROWS && length < static_cast<int>(text.bytes.size()); ++row) {
     const auto rest = text.bytes.subspan(static_cast<std::size_t>(length));
-    const int whole = whole_row_length(rest);
-    if (whole > 0) {
-      length += whole;
+    const RowEnd whole = whole_row_from(rest, column);
+    if (whole.length > 0) {
+      length += whole.length;
+      column = whole.next_column;
     } else {
       // The last row runs to the end of the bytes: whole at the document's
       // end, and as the page's first row when the read window cuts it.

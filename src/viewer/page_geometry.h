@@ -30,8 +30,9 @@ int row_length(TextAhead text);
 // in the last column), otherwise 0.
 int whole_row_length(std::span<const std::uint8_t> bytes);
 
-// The rows of a page: its first 22 rows, as far as they lie whole within the
-// bytes (a row cut by the read window counts only as the page's first).
+// The rows of a page: its first 22 rows as the drawing makes them, as far as
+// they lie whole within the bytes (a row cut by the read window counts only as
+// the page's first).
 int page_length(TextAhead text);
 
 // How much of a page the drawing writes: it stops before an end marker,

@@ -2,10 +2,10 @@
 # What the terminal shows is the cell screen, blank cells included: read
 # through a tmux client attached to the program's session, which draws every
 # cell in its colours (capture-pane of the program's own pane leaves out the
-# colours of blank cells after a row's last written character). Pages that
-# scroll, in one drawing and by Down, while the position indicator's black on
-# light grey is in force, stay light grey on black to the last column, with
-# and without bce in the terminal type.
+# colours of blank cells after a row's last written character). Pages drawn
+# while the position indicator's black on light grey is in force, and rows
+# that Down and Up scroll in, stay light grey on black to the last column,
+# with and without bce in the terminal type.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # letters_line N LENGTH: "L01 abcd..." LENGTH characters long.
@@ -69,29 +69,38 @@ page_colours_right() {
     done
   done
 }
+row_begins() { [[ ${SCREEN[$1]} == "$2"* ]]; }
 expect_frame_and_page() { wait_until "the frame black on light grey, the page light grey on black" page_colours_right; }
 
 for term in tmux-256color xterm-256color screen-256color linux; do
   E2E_CONTEXT="TERM=$term"
-  step "TERM=$term: 30 lines ended by LF alone, drawn as a staircase that scrolls"
+  step "TERM=$term: 30 lines ended by LF alone, a staircase, then PgDn and Up"
   start_qlmview "$lf_dir" TERM="$term"
   attach_client
   expect_menu
   keys 2
-  expect_text "L22 abcdefgh"
+  expect_text "L20 abcdefgh"
   expect_frame_and_page
+  keys PgDn
+  expect_text "L30 abcdefgh"
+  expect_frame_and_page
+  keys Up
+  expect_frame_and_page
+  keys Escape Escape
+  expect_exit 0
 
-  step "TERM=$term: 30 lines of 100 characters, then Down"
+  step "TERM=$term: 30 lines of 100 characters, then Down by rows"
   start_qlmview "$long_dir" TERM="$term"
   attach_client
   expect_menu
   keys 2
-  expect_text "L22 abcdefgh"
+  expect_text "L11 abcdefgh"
+  expect_frame_and_page
   keys Down
-  expect_text "L23 abcdefgh"
+  expect_text "L12 abcdefgh"
   expect_frame_and_page
   keys Down Down Up
-  expect_text "L24 abcdefgh"
+  wait_until "row 2 to begin with L02" row_begins 2 "L02 abcdefgh"
   expect_frame_and_page
   keys Escape Escape
   expect_exit 0
