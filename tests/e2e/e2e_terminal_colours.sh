@@ -25,32 +25,18 @@ for n in {1..30}; do letters_line "$n" 100; printf '\r\n'; done >"$long_dir/QLM.
 # letter a cell: 'k' black, 'w' light grey, '?' any other (the terminal's
 # default too). A blank cell shows nothing but its background.
 BACKGROUNDS=()
+background_letter() {
+  local shown=$bg
+  if ((reverse)); then shown=$fg; fi
+  case $shown in 0) letter=k ;; 7) letter=w ;; *) letter='?' ;; esac
+}
 read_backgrounds() {
   local -a styled
   mapfile -t styled < <(tmux -L "$E2E_CLIENT_SOCKET" -f /dev/null capture-pane -p -e -N -t qlm) || return 1
-  local row rest run taken letters fg=d bg=d reverse=0 letter='?'
-  local sgr_re=$'^\e\\[([0-9;:]*)m' text_re=$'^[^\e]+'
+  local row fg=d bg=d reverse=0 letter='?'
   for row in {1..25}; do
-    rest=${styled[row - 1]:-}
-    letters=""
-    while [[ -n $rest ]]; do
-      if [[ $rest =~ $text_re ]]; then
-        taken=${#BASH_REMATCH[0]}
-        printf -v run '%*s' "$taken" ''
-        letters+=${run// /$letter}
-      elif [[ $rest =~ $sgr_re ]]; then
-        taken=${#BASH_REMATCH[0]}
-        apply_sgr "${BASH_REMATCH[1]//:/;}"
-        local b=$bg
-        if ((reverse)); then b=$fg; fi
-        case $b in 0) letter=k ;; 7) letter=w ;; *) letter='?' ;; esac
-      else
-        taken=1
-        letters+='!'
-      fi
-      rest=${rest:taken}
-    done
-    BACKGROUNDS[row]=$letters
+    styled_letters "${styled[row - 1]:-}" background_letter
+    BACKGROUNDS[row]=$LETTERS
   done
 }
 

@@ -270,29 +270,37 @@ read_screen() {
   ((${#plain[@]} > 0)) || return 1
   SCREEN=("")
   COLOURS=("")
-  local row line letters rest run taken fg=d bg=d reverse=0 letter='_'
-  local sgr_re=$'^\e\\[([0-9;:]*)m' text_re=$'^[^\e]+'
+  local row line fg=d bg=d reverse=0 letter='_'
   for row in {1..25}; do
     line=${plain[row - 1]:-}
     SCREEN[row]=${line%"${line##*[! ]}"}
-    rest=${styled[row - 1]:-}
-    letters=""
-    while [[ -n $rest ]]; do
-      if [[ $rest =~ $text_re ]]; then
-        taken=${#BASH_REMATCH[0]}
-        printf -v run '%*s' "$taken" ''
-        letters+=${run// /$letter}
-      elif [[ $rest =~ $sgr_re ]]; then
-        taken=${#BASH_REMATCH[0]}
-        apply_sgr "${BASH_REMATCH[1]//:/;}"
-        update_letter
-      else
-        taken=1
-        letters+="!"   # an escape sequence that is no colour: debris
-      fi
-      rest=${rest:taken}
-    done
-    COLOURS[row]=$letters
+    styled_letters "${styled[row - 1]:-}" update_letter
+    COLOURS[row]=$LETTERS
+  done
+}
+
+# styled_letters LINE LETTER_FUNCTION: LETTERS gets one letter a cell of LINE,
+# a row of `capture-pane -e`: the caller's `letter` for each character, which
+# LETTER_FUNCTION sets again from the caller's fg, bg and reverse after each
+# colour sequence; '!' for an escape sequence that is no colour (debris).
+styled_letters() {
+  local rest=$1 run taken
+  local sgr_re=$'^\e\\[([0-9;:]*)m' text_re=$'^[^\e]+'
+  LETTERS=""
+  while [[ -n $rest ]]; do
+    if [[ $rest =~ $text_re ]]; then
+      taken=${#BASH_REMATCH[0]}
+      printf -v run '%*s' "$taken" ''
+      LETTERS+=${run// /$letter}
+    elif [[ $rest =~ $sgr_re ]]; then
+      taken=${#BASH_REMATCH[0]}
+      apply_sgr "${BASH_REMATCH[1]//:/;}"
+      "$2"
+    else
+      taken=1
+      LETTERS+="!"
+    fi
+    rest=${rest:taken}
   done
 }
 
