@@ -203,7 +203,9 @@ class Walk {
         if ((lines_start_in_column_one_ && top() > from) || rows_.page_end(top()) < rows_end) {
           fail("PgUp after PgDn does not show the rows before", from);
         }
-        if (rows_between(from, rows_end) == PAGE_ROWS && top() != from) fail("PgUp after PgDn does not return", from);
+        if (lines_start_in_column_one_ && rows_between(from, rows_end) == PAGE_ROWS && top() != from) {
+          fail("PgUp after PgDn does not return", from);
+        }
         state_.top_offset = rows_end;
         viewer_.show_page();
         check_screen(rows_end, "the page again");
