@@ -140,6 +140,9 @@ TEST_F(Reliability, ASearchThatFailsStopsWithItsErrorNumber) {
     backend.type("1");
     const pid_t child = fork();
     if (child == 0) {
+      // The terminal mirror is no part of what the child tests, and under the
+      // sanitizers its first checks need descriptors of their own.
+      backend.stop_watching();
       const int first_free = open("/dev/null", O_RDONLY);
       const rlimit limit{static_cast<rlim_t>(first_free), static_cast<rlim_t>(first_free)};
       close(first_free);

@@ -40,6 +40,9 @@ class ScriptedBackend : public ConsoleBackend {
   // empty.
   static std::function<std::unique_ptr<PresentWatcher>()> make_watcher;
 
+  // This backend's screens are no longer shown to its watcher.
+  void stop_watching() { watcher_.reset(); }
+
   // Queues keys typed ahead.
   void type(std::string_view bytes);
   void type(Key key) { script_.push_back(Item{key, false}); }
