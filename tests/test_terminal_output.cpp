@@ -63,6 +63,15 @@ class PainterTest : public ::testing::Test {
     return out;
   }
 
+  // The terminal can scroll rows 2-24 by itself, in readable names.
+  void let_the_terminal_scroll_the_view() {
+    caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
+    caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
+    caps.whole_scroll_region = "{csr all}";
+    caps.region_scroll_up = "{ind}";
+    caps.region_scroll_down = "{ri}";
+  }
+
   TerminalCapabilities caps;
   ScreenPainter painter;
   CellScreen screen;
@@ -126,11 +135,7 @@ TEST_F(PainterTest, NeighboursShareOneMoveAndDistantCellsGetTheirOwn) {
 // rows scrolled, the region given back, and only the row the scroll brought
 // in is drawn.
 TEST_F(PainterTest, ScrollsOfWholeRowsAreReplayedOnTheTerminal) {
-  caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
-  caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
-  caps.whole_scroll_region = "{csr all}";
-  caps.region_scroll_up = "{ind}";
-  caps.region_scroll_down = "{ri}";
+  let_the_terminal_scroll_the_view();
   for (int y = 2; y <= 23; ++y) write_text(screen, 1, y, "regel " + std::to_string(y));
   paint();
   screen.set_window(1, 2, 80, 24);
@@ -146,11 +151,7 @@ TEST_F(PainterTest, ScrollsOfWholeRowsAreReplayedOnTheTerminal) {
 // drawn again whole, also when a second scroll in the same paint has moved
 // such a row up by one before it was drawn.
 TEST_F(PainterTest, RowsTheTerminalMadeUpAreDrawnWholeWhereverTheyMoved) {
-  caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
-  caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
-  caps.whole_scroll_region = "{csr all}";
-  caps.region_scroll_up = "{ind}";
-  caps.region_scroll_down = "{ri}";
+  let_the_terminal_scroll_the_view();
   paint();
   screen.set_window(1, 2, 80, 24);
   screen.move_cursor(1, 23);
@@ -165,11 +166,7 @@ TEST_F(PainterTest, RowsTheTerminalMadeUpAreDrawnWholeWhereverTheyMoved) {
 // the scroll, and then sends only what differs from that blank row.
 TEST_F(PainterTest, WithBceTheScrolledInRowTakesItsColoursFromThePen) {
   caps.erase_in_colour = true;
-  caps.scroll_region.assign(SCREEN_ROWS * SCREEN_ROWS, "");
-  caps.scroll_region[(2 - 1) * SCREEN_ROWS + (24 - 1)] = "{csr 2-24}";
-  caps.whole_scroll_region = "{csr all}";
-  caps.region_scroll_up = "{ind}";
-  caps.region_scroll_down = "{ri}";
+  let_the_terminal_scroll_the_view();
   write_text(screen, 67, 25, "Positie:", 0x70);  // leaves black on light grey set
   paint();
   screen.set_window(1, 2, 80, 24);
