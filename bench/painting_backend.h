@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/backend.h"
-#include "console/screen_painter.h"
-#include "console/terminfo.h"
+#include "terminal/screen_painter.h"
+#include "terminal/terminfo.h"
 
 namespace qlm::bench {
 

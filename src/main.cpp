@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 #include "shell/program.h"
 #include "shell/system_services.h"
 

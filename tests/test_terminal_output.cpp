@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/cell_screen.h"
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 namespace qlm {
 namespace {

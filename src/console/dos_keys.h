@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "console/key_decoder.h"
 
 namespace qlm::keys {
 
@@ -14,6 +13,12 @@ inline constexpr std::uint8_t ENTER = 13;
 inline constexpr std::uint8_t ESCAPE = 27;
 
 // Scan codes of the special keys.
-using Scan = KeyDecoder::Scan;
+enum Scan : std::uint8_t {
+  SHIFT_TAB = 15,
+  F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+  HOME = 71, UP = 72, PAGE_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80, PAGE_DOWN = 81,
+  INSERT = 82, DELETE = 83,
+  F11 = 133, F12 = 134,
+};
 
 }  // namespace qlm::keys

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "console/cp437.h"
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 namespace qlm::test {
 

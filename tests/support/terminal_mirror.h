@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/cell_screen.h"
-#include "console/screen_painter.h"
+#include "terminal/screen_painter.h"
 
 struct VTerm;
 struct VTermState;

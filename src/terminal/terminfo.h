@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/key_decoder.h"
-#include "console/screen_painter.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_painter.h"
 
 namespace qlm {
 

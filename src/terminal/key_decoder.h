@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "console/backend.h"
+#include "console/dos_keys.h"
 
 namespace qlm {
 
@@ -35,13 +36,8 @@ class KeyDecoder {
   static constexpr std::size_t MAX_SEQUENCE = 32;
 
   // DOS scan codes of the keys that have no character.
-  enum Scan : std::uint8_t {
-    SHIFT_TAB = 15,
-    F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    HOME = 71, UP = 72, PAGE_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80, PAGE_DOWN = 81,
-    INSERT = 82, DELETE = 83,
-    F11 = 133, F12 = 134,
-  };
+  using Scan = keys::Scan;
+  using enum keys::Scan;
 
   // With utf8_input, bytes from 128 up are UTF-8 text, turned into the code
   // page 437 byte of each character; otherwise they are key bytes already.

@@ -30,9 +30,9 @@
 
 #include "console/backend.h"
 #include "console/cell_screen.h"
-#include "console/key_decoder.h"
-#include "console/screen_painter.h"
-#include "console/speaker.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_painter.h"
+#include "terminal/speaker.h"
 
 namespace qlm {
 

@@ -1,4 +1,4 @@
-#include "console/screen_painter.h"
+#include "terminal/screen_painter.h"
 
 #include <algorithm>
 

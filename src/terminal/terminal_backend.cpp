@@ -1,4 +1,4 @@
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 namespace qlm {
 

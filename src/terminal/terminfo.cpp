@@ -1,7 +1,7 @@
 // Reading the terminal's escape strings and key sequences from terminfo.
 // term.h defines every capability name (bell, lines, columns ...) as a macro,
 // so nothing else of the program may see it.
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 
 #include <cstdio>
 #include <cstdlib>
