@@ -49,7 +49,7 @@ TEST_F(BoxTest, RestoreAfterSaveChangesNoCell) {
 
 TEST_F(BoxTest, MenuBoxPicture) {
   const auto before = console.screen().cells();
-  draw_box(console, save, Rect{20, 8, 60, 17}, " Keuzemenu ", "");
+  draw_box(console, save, Rect{20, 8, 60, 17}, BLACK_ON_LIGHT_GREY, " Keuzemenu ", "");
   const CellScreen& screen = console.screen();
   EXPECT_EQ(row_text(screen, 8, 20, 60), "■ " + repeat("─", 13) + " Keuzemenu " + repeat("─", 13) + " ■");
   EXPECT_EQ(row_text(screen, 17, 20, 60), "■ " + repeat("─", 37) + " ■");
@@ -67,11 +67,11 @@ TEST_F(BoxTest, MenuBoxPicture) {
 }
 
 TEST_F(BoxTest, ErrorBoxBottomRowAndAboutBoxRules) {
-  draw_box(console, save, Rect{5, 10, 75, 15}, " FOUT OPGETREDEN ", " Toets ");
+  draw_box(console, save, Rect{5, 10, 75, 15}, BLACK_ON_LIGHT_GREY, " FOUT OPGETREDEN ", " Toets ");
   EXPECT_EQ(row_text(console.screen(), 15, 5, 75), "■ ─ Toets " + repeat("─", 59) + " ■");
   EXPECT_EQ(row_text(console.screen(), 10, 5, 75),
             "■ " + repeat("─", 25) + " FOUT OPGETREDEN " + repeat("─", 25) + " ■");
-  draw_box(console, save, Rect{25, 8, 54, 17}, "", "");
+  draw_box(console, save, Rect{25, 8, 54, 17}, BLACK_ON_LIGHT_GREY, "", "");
   EXPECT_EQ(row_text(console.screen(), 8, 25, 54), "■ " + repeat("─", 26) + " ■");
   EXPECT_EQ(row_text(console.screen(), 17, 25, 54), "■ " + repeat("─", 26) + " ■");
 }

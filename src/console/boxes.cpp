@@ -34,7 +34,7 @@ void restore_region(TextConsole& console, const ScreenSave& save) {
   }
 }
 
-void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, std::string_view title,
+void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, Colours colours, std::string_view title,
               std::string_view footer) {
   const int x1 = box.left, y1 = box.top, x2 = box.right, y2 = box.bottom;
   const int width = box.width();
@@ -42,7 +42,7 @@ void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, std::stri
   save_region(console, save, box);
 
   console.set_window(box);
-  console.set_colours(BLACK_ON_LIGHT_GREY);
+  console.set_colours(colours);
   console.clear_window();
 
   write_at(console, 1, 1, CORNER_TEXT);

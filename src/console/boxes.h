@@ -21,8 +21,9 @@ struct ScreenSave {
 
 void save_region(TextConsole& console, ScreenSave& save, const Rect& region);
 void restore_region(TextConsole& console, const ScreenSave& save);
-// Leaves the inside of the box as the window, in black on light grey.
-void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, std::string_view title,
+// The whole box is drawn in the colours given, and they stay current for what
+// is written inside; the inside of the box is left as the window.
+void draw_box(TextConsole& console, ScreenSave& save, const Rect& box, Colours colours, std::string_view title,
               std::string_view footer);
 void write_at(TextConsole& console, int x, int y, std::string_view text);
 void show_cursor(TextConsole& console);

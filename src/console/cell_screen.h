@@ -16,8 +16,8 @@ inline constexpr int SCREEN_ROWS = 25;
 // The cell of a screen position in a row-by-row array of the screen's cells.
 constexpr int cell_index(int x, int y) { return (y - 1) * SCREEN_COLUMNS + (x - 1); }
 
-// The DOS colours the program draws with, and its two pairs of them: document
-// text, and the frame lines, boxes, search entry and match.
+// The DOS colours the program draws with, and the two pairs of them that it
+// uses. Which part of the screen has which pair is the frame's palette.
 inline constexpr std::uint8_t BLACK = 0;
 inline constexpr std::uint8_t LIGHT_GREY = 7;
 struct Colours {

@@ -1,12 +1,14 @@
 #include "frame/frame.h"
 
+#include "frame/palette.h"
+
 namespace qlm {
 
 static_assert(STATUS_CREDIT.size() == 26);
 static_assert(ABOUT_CREDIT.size() == 20);
 
 void show_status_line(TextConsole& console, std::string_view file_name, int month, int year) {
-  console.set_colours(BLACK_ON_LIGHT_GREY);
+  console.set_colours(palette::FRAME);
   console.set_window(STATUS_ROW);
   console.clear_window();
   console.put_text(" Bestand: ");
@@ -21,7 +23,7 @@ void show_status_line(TextConsole& console, std::string_view file_name, int mont
 }
 
 void show_hint_line(TextConsole& console, HintKind kind, std::string_view search_text) {
-  console.set_colours(BLACK_ON_LIGHT_GREY);
+  console.set_colours(palette::HINT);
   console.set_window(HINT_ROW);
   console.clear_window();
   switch (kind) {

@@ -2,6 +2,7 @@
 
 #include "frame/error_stop.h"
 #include "frame/frame.h"
+#include "frame/palette.h"
 #include "shell/dos_time.h"
 #include "shell/program.h"
 #include "shell/system_services.h"
@@ -95,7 +96,7 @@ void Program::show_not_found_box(std::string_view what) {
   shell.current_dir = current_directory().substr(0, 255);
   // The menu box goes before the error box is drawn.
   restore_region(console, save);
-  draw_box(console, save, ERROR_BOX, " FOUT OPGETREDEN ", " Toets ");
+  draw_box(console, save, ERROR_BOX, palette::BOX, " FOUT OPGETREDEN ", " Toets ");
   console.put_char(10);
   if (what == LIST_PATTERN) {
     console.put_text("  Geen QLM??.LST (Bv. QLM01.LST) bestand gevonden in ");
@@ -113,7 +114,7 @@ void Program::show_not_found_box(std::string_view what) {
 }
 
 void Program::show_age_warning() {
-  draw_box(console, save, WARNING_BOX, " WAARSCHUWING ", " Momentje... ");
+  draw_box(console, save, WARNING_BOX, palette::BOX, " WAARSCHUWING ", " Momentje... ");
   write_at(console, 4, 2, "Deze ZIZerizo is te");
   write_at(console, 4, 3, "oud om hem nog langer");
   write_at(console, 4, 4, "te kunnen gebruiken.");

@@ -3,6 +3,7 @@
 #include "console/dos_keys.h"
 #include "console/program_exit.h"
 #include "frame/frame.h"
+#include "frame/palette.h"
 
 namespace qlm {
 
@@ -26,14 +27,14 @@ void Program::start_up() {
   // There is no extended break checking on this system to switch off.
   hide_cursor(console);
   console.set_window(WHOLE_SCREEN);
-  console.set_colours(LIGHT_GREY_ON_BLACK);
+  console.set_colours(palette::TEXT);
   console.clear_window();
   show_frame();
   show_about();
 }
 
 void Program::show_about() {
-  draw_box(console, save, ABOUT_BOX, "", "");
+  draw_box(console, save, ABOUT_BOX, palette::BOX, "", "");
   write_at(console, 7, 2, "DORARIRE DOZURE");
   write_at(console, 9, 4, "Versie 1.10");
   write_at(console, 8, 5, "Februari 1995");
@@ -49,7 +50,7 @@ void Program::show_frame() {
 }
 
 void Program::draw_menu() {
-  draw_box(console, save, MENU_BOX, " Keuzemenu ", "");
+  draw_box(console, save, MENU_BOX, palette::BOX, " Keuzemenu ", "");
   write_at(console, 3, 2, "1.   ZIZerizo bekijken");
   write_at(console, 3, 3, "2.   ZIZerizo informatie");
   write_at(console, 3, 4, "3.   ZIZerizo utilities");
@@ -75,7 +76,7 @@ void Program::main_menu() {
 
 void Program::shut_down() {
   console.set_window(WHOLE_SCREEN);
-  console.set_colours(LIGHT_GREY_ON_BLACK);
+  console.set_colours(palette::TEXT);
   console.clear_window();
   show_cursor(console);
 }

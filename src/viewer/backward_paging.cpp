@@ -17,7 +17,7 @@ void Viewer::finish_backward_move() {
 
 void Viewer::page_up() {
   if (vs_.top_offset < FIRST_MOVABLE_TOP) return;
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   vs_.top_offset = page_start_before(vs_.top_offset);
   draw_page();
@@ -26,7 +26,7 @@ void Viewer::page_up() {
 
 void Viewer::line_up() {
   if (vs_.top_offset < FIRST_MOVABLE_TOP) return;
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   const std::int64_t old_top = vs_.top_offset;
   const std::vector<std::int64_t> starts =
@@ -62,7 +62,7 @@ void Viewer::end() {
     vs_.top_offset = vs_.file_size;  // nothing moves and nothing is drawn
     return;
   }
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   vs_.top_offset = last_page_top();
   draw_page();

@@ -30,14 +30,14 @@ void Viewer::draw_page() {
 }
 
 void Viewer::show_page() {
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   if (page_passes_end(vs_.top_offset)) vs_.top_offset = last_page_top();
   draw_page();
 }
 
 void Viewer::page_down() {
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   const std::int64_t next = page_end_at(vs_.top_offset);
   // The last page shows more of the document than the rest after this page,
@@ -47,7 +47,7 @@ void Viewer::page_down() {
 }
 
 void Viewer::line_down() {
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   const std::int64_t old_top = vs_.top_offset;
   const std::int64_t next = next_row_start(old_top);

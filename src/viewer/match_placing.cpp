@@ -48,7 +48,7 @@ void Viewer::place_page_after_match() {
     if (last <= top && !end_marker_between(last + 1, start)) top = last;
   }
   vs_.top_offset = top;
-  con_.set_colours(LIGHT_GREY_ON_BLACK);
+  con_.set_colours(palette::TEXT);
   draw_page();
 }
 

@@ -31,9 +31,9 @@ void Viewer::load_window(std::int64_t offset) {
 void Viewer::draw_byte(std::int64_t offset) {
   const std::uint8_t byte = vs_.read_window.byte_at(offset);
   if (in_match(offset)) {
-    con_.set_colours(BLACK_ON_LIGHT_GREY);
+    con_.set_colours(palette::MATCH);
     con_.put_char(byte);
-    con_.set_colours(LIGHT_GREY_ON_BLACK);
+    con_.set_colours(palette::TEXT);
   } else {
     con_.put_char(byte);
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "frame/palette.h"
 
 namespace qlm {
 
@@ -25,7 +26,7 @@ void ScanProgress::show(std::int64_t offset) {
   const std::string text = "Positie: " + format_fixed(value, 3, 0) + "%";
   int column = POSITION_FIELD.left;
   for (const char c : text) {
-    con_.write_cell(column++, POSITION_FIELD.top, Cell{static_cast<std::uint8_t>(c), BLACK_ON_LIGHT_GREY.attribute()});
+    con_.write_cell(column++, POSITION_FIELD.top, Cell{static_cast<std::uint8_t>(c), palette::HINT.attribute()});
   }
   con_.flush();
 }

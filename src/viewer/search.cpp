@@ -17,7 +17,7 @@ constexpr int TERM_COLUMN = 23;
 
 void Viewer::search_entry() {
   vs_.match_end = upper_case(vs_.last_key) == 'F' ? vs_.top_offset : 0;
-  con_.set_colours(BLACK_ON_LIGHT_GREY);
+  con_.set_colours(palette::BAR);
   con_.set_window(HINT_ROW);
   con_.clear_window();
   con_.put_text(SEARCH_PROMPT);

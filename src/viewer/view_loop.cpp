@@ -102,7 +102,7 @@ void Viewer::view_loop() {
 }
 void Viewer::show_position() {
   con_.set_window(POSITION_FIELD);
-  con_.set_colours(BLACK_ON_LIGHT_GREY);
+  con_.set_colours(palette::HINT);
   // An empty document has no position to divide by: it reads 0%.
   const double value =
       vs_.file_size > 0 ? static_cast<double>(vs_.top_offset) / static_cast<double>(vs_.file_size) * 100 : 0.0;
@@ -113,7 +113,7 @@ void Viewer::show_position() {
 }
 
 void Viewer::show_help() {
-  draw_box(con_, save_, HELP_BOX, " HELP ", " Toets=Terug ");
+  draw_box(con_, save_, HELP_BOX, palette::BOX, " HELP ", " Toets=Terug ");
   write_at(con_, 3, 2, "'Z'     : Tekst zoeken vanaf begin");
   write_at(con_, 3, 3, "'F'     : Tekst zoeken vanaf cursor");
   write_at(con_, 3, 5, "HOME    : Begin van de lijst");

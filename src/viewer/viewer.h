@@ -9,6 +9,7 @@
 
 #include "console/boxes.h"
 #include "console/text_console.h"
+#include "frame/palette.h"
 #include "viewer/page_geometry.h"
 #include "viewer/viewer_state.h"
 
