@@ -194,30 +194,48 @@ TEST_F(Reliability, NoDirectoryStaysOpenWhileADocumentIsViewed) {
   EXPECT_EQ(while_viewing, std::vector<int>(4, before));
 }
 
-// With a current directory of 255 characters the error box still holds its
-// whole message: the path keeps its start and its end, "..." between, and
-// nothing in the box scrolls.
-TEST_F(Reliability, ALongCurrentDirectoryIsShortenedInTheErrorBox) {
-  std::string path = directory.path();
-  for (char part = 'a'; path.size() + 11 < 255; ++part) {
-    path += "/" + std::string(10, part);
+namespace {
+
+// A directory of the given path length, made with the folders on its way:
+// ten-letter folders, one to fill, then the directory's own name.
+std::string deep_directory(std::string path, std::size_t length, const std::string& name) {
+  std::filesystem::create_directory(path);
+  for (int part = 0; path.size() + 11 + 2 + name.size() < length; ++part) {
+    path += "/" + std::string(10, static_cast<char>('a' + part % 26));
     std::filesystem::create_directory(path);
   }
-  path += "/" + std::string(254 - path.size(), 'z');
+  path += "/" + std::string(length - path.size() - 2 - name.size(), 'z');
   std::filesystem::create_directory(path);
-  ASSERT_EQ(path.size(), 255u);
-  ASSERT_EQ(chdir(path.c_str()), 0);
-  backend.type("3");
-  run();
-  const std::string shown = path.substr(0, 60) + "..." + path.substr(255 - 61);
-  EXPECT_NE(text(10, 5, 75).find(" FOUT OPGETREDEN "), std::string::npos);
-  EXPECT_NE(text(15, 5, 75).find(" Toets "), std::string::npos);
-  for (int y = 11; y <= 14; ++y) EXPECT_EQ(text(y, 5, 5) + text(y, 75, 75), "││") << "row " << y;
-  EXPECT_EQ(text(11, 6, 74), std::string(69, ' '));
-  EXPECT_EQ(text(12, 6, 74), "  Geen UTILS.DOC bestand gevonden in " + std::string(32, ' '));
-  EXPECT_EQ(text(13, 6, 74), "  directory: " + shown.substr(0, 56));
-  EXPECT_EQ(text(14, 6, 74), shown.substr(56) + " ");
-  ASSERT_EQ(chdir(directory.path().c_str()), 0);
+  path += "/" + name;
+  std::filesystem::create_directory(path);
+  return path;
+}
+
+}  // namespace
+
+// With a long current directory the error box still holds its whole message:
+// the path keeps its start and its end, "..." between, so that it ends with
+// the directory's own name, and nothing in the box scrolls. Past 255 bytes
+// too, where a path cut to a DOS string's length would end mid-way.
+TEST_F(Reliability, ALongCurrentDirectoryIsShortenedInTheErrorBox) {
+  const std::string name = "de-eigen-map";
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{400}}) {
+    const std::string path = deep_directory(directory.path() + "/" + std::to_string(length), length, name);
+    ASSERT_EQ(path.size(), length);
+    ASSERT_EQ(chdir(path.c_str()), 0);
+    backend.type("3");
+    run();
+    const std::string shown = path.substr(0, 60) + "..." + path.substr(length - 61);
+    EXPECT_NE(text(10, 5, 75).find(" FOUT OPGETREDEN "), std::string::npos) << length;
+    EXPECT_NE(text(15, 5, 75).find(" Toets "), std::string::npos) << length;
+    for (int y = 11; y <= 14; ++y) EXPECT_EQ(text(y, 5, 5) + text(y, 75, 75), "││") << "row " << y;
+    EXPECT_EQ(text(11, 6, 74), std::string(69, ' '));
+    EXPECT_EQ(text(12, 6, 74), "  Geen UTILS.DOC bestand gevonden in " + std::string(32, ' '));
+    EXPECT_EQ(text(13, 6, 74), "  directory: " + shown.substr(0, 56)) << length;
+    EXPECT_EQ(text(14, 6, 74), shown.substr(56) + " ") << length;
+    EXPECT_EQ(text(14, 73 - static_cast<int>(name.size()), 73), "/" + name) << length;
+    ASSERT_EQ(chdir(directory.path().c_str()), 0);
+  }
 }
 
 TEST_F(Reliability, ARemovedCurrentDirectoryShowsTheRootInTheErrorBox) {

@@ -14,7 +14,8 @@ namespace {
 // The inside of the error box holds "  directory: " and 56 characters of the
 // path on its third row and 68 on its fourth (the 69th, its last cell, would
 // scroll the box). A longer path keeps its start and its end, with "..."
-// between, so that the whole message stands in the box.
+// between, so that the whole message stands in the box and ends with the
+// directory's own name, however long the path.
 constexpr std::size_t kPathRoom = 56 + 68;
 
 std::string shortened_path(const std::string& path) {
@@ -93,7 +94,7 @@ void Program::view_and_close() {
 }
 
 void Program::show_not_found_box(std::string_view what) {
-  shell.current_dir = current_directory().substr(0, 255);
+  shell.current_dir = current_directory();
   // The menu box goes before the error box is drawn.
   restore_region(console, save);
   draw_box(console, save, ERROR_BOX, palette::BOX, " FOUT OPGETREDEN ", " Toets ");

@@ -95,4 +95,23 @@ expect_menu
 keys Escape
 expect_exit 0
 
+step "a path of more than 255 bytes is shortened whole: the box ends with the directory's own name"
+deep=$(cd "$(new_dir diep)" && pwd -P)
+for part in a b c d e f g h i j k l m n o p q r s t u v w x y z; do
+  ((${#deep} < 290)) || break
+  deep+=/$part$part$part$part$part$part$part$part$part$part
+done
+deep+=/de-eigen-map
+mkdir -p "$deep"
+((${#deep} > 255)) || fail "the deep path is only ${#deep} bytes"
+start_qlmview "$deep"
+expect_menu
+keys 3
+expect_error_box "  Geen UTILS.DOC bestand gevonden in " "${deep:0:60}...${deep: -61}"
+expect_block 14 61 "/de-eigen-map│"
+keys x
+expect_menu
+keys Escape
+expect_exit 0
+
 echo "PASS"
