@@ -80,6 +80,28 @@ TEST_F(Opening, AnOldListBringsTheWarningForTwelveSeconds) {
   EXPECT_EQ(row(2), "Regel 20");
 }
 
+TEST_F(Opening, TheBreakKeyDuringTheWarningEndsInTheWarningBox) {
+  directory.write("QLM01.LST", numbered_lines(40));
+  directory.set_time("QLM01.LST", 1995, 3, 20);
+  clock.date = {1995, 6, 1};
+  program.console.open_console();
+  program.start_up();
+  backend.type("1");
+  backend.press_break_during_next_pause();
+  backend.special(81);
+  int code = 0;
+  try {
+    program.main_menu();
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(backend.events.back(), "pause 12000");
+  EXPECT_EQ(text(15, 26, 54), "│   mogelijk een nieuwe!^C  │");
+  EXPECT_EQ(text(2, 1, 80), row_text(backend.shown_at_pauses.back(), 2)) << "no page was drawn";
+  EXPECT_EQ(backend.keys_left(), 0u);
+}
+
 TEST_F(Opening, AgeOfTwoMonthsOrAFutureStampGivesNoWarning) {
   directory.write("QLM01.LST", "lijst\r\n");
   directory.set_time("QLM01.LST", 1995, 3, 31);

@@ -96,15 +96,28 @@ TEST_F(StartUp, ASpecialKeyIsTwoMenuKeys) {
   EXPECT_EQ(text(12, 5, 39), "│  Geen QLM.DOC bestand gevonden in");
 }
 
-TEST_F(StartUp, BreakDuringTheAboutBoxEndsAtTheMenuDrawing) {
+TEST_F(StartUp, BreakDuringTheAboutBoxEndsInTheAboutBox) {
   backend.press_break_during_next_pause();
   backend.type("1");
   EXPECT_EQ(run(), 255);
-  // The about box was restored away, then the menu box drawing met the break
-  // key at its first output: the first corner, then "^C".
-  EXPECT_EQ(text(8, 20, 22), "■^C");
+  // "^C" behind the credit text, where the cursor stood, in the box's
+  // colours; every other cell as the about box showed it, so the menu box
+  // was never begun.
+  ASSERT_EQ(backend.shown_at_pauses.size(), 1u);
+  const CellScreen& during = backend.shown_at_pauses[0];
+  for (int y = 1; y <= SCREEN_ROWS; ++y) {
+    if (y == 15) continue;
+    EXPECT_EQ(text(y, 1, SCREEN_COLUMNS), row_text(during, y)) << y;
+    EXPECT_EQ(row_colours(screen(), y), row_colours(during, y)) << y;
+  }
+  EXPECT_EQ(text(15, 25, 54), "│   " + std::string(ABOUT_CREDIT) + "^C   │");
+  EXPECT_EQ(row_colours(screen(), 15), row_colours(during, 15));
+  // The line end: the first column of the box's inside, one row down.
+  EXPECT_EQ(screen().cursor_screen_x(), 26);
+  EXPECT_EQ(screen().cursor_screen_y(), 16);
   EXPECT_EQ(backend.keys_left(), 0u);
   EXPECT_FALSE(screen().cursor_visible());
+  EXPECT_EQ(backend.shown.cells(), screen().cells()) << "the \"^C\" is shown";
 }
 
 TEST_F(StartUp, KeysTypedDuringTheAboutBoxAreReadByTheMenu) {

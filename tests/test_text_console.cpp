@@ -88,17 +88,22 @@ TEST_F(ConsoleTest, BreakDuringAKeyReadWritesCaretCAndEnds) {
   EXPECT_EQ(backend.keys_left(), 0u) << "keys typed ahead are discarded";
 }
 
-TEST_F(ConsoleTest, BreakDuringAPauseActsAtTheNextOutput) {
-  backend.press_break_during_next_pause();
-  console.pause_ms(2000);
+TEST_F(ConsoleTest, BreakDuringAPauseActsOnWhatStandsDuringIt) {
   console.set_window(1, 3, 80, 25);
+  console.put_text("Box");
+  backend.press_break_during_next_pause();
+  backend.type("x");
   try {
-    console.put_text("Menu");
+    console.pause_ms(2000);
     FAIL() << "the break key did not end the program";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 255);
   }
-  EXPECT_EQ(row_trimmed(console.screen(), 3), "Menu^C");
+  EXPECT_EQ(row_trimmed(console.screen(), 3), "Box^C");
+  EXPECT_EQ(console.screen().cursor_screen_x(), 1);
+  EXPECT_EQ(console.screen().cursor_screen_y(), 4);
+  EXPECT_EQ(backend.shown.cells(), console.screen().cells()) << "the \"^C\" is shown";
+  EXPECT_EQ(backend.keys_left(), 0u) << "keys typed ahead are discarded";
 }
 
 }  // namespace qlm::test

@@ -32,6 +32,7 @@ class ConsoleBackend {
   // is set.
   virtual std::optional<Key> wait_key() = 0;
   // Sleeps; keys typed meanwhile wait, in order, for later wait_key calls.
+  // Returns as soon as the break flag is set.
   virtual void sleep_ms(unsigned ms) = 0;
   virtual void bell() = 0;
   virtual void start_tone(unsigned hz) = 0;

@@ -92,6 +92,8 @@ std::uint8_t TextConsole::read_key() {
 void TextConsole::pause_ms(unsigned ms) {
   flush();
   if (ms > 0) backend_.sleep_ms(ms);
+  // The break key ends the pause at once and acts on what stands during it.
+  check_break();
 }
 
 void TextConsole::start_tone(unsigned hz) {

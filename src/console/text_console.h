@@ -53,6 +53,8 @@ class TextConsole {
     if (break_flag_) act_on_break();
   }
 
+  // Both act on a pending break key when they end; the break key ends them
+  // at once.
   std::uint8_t read_key();
   void pause_ms(unsigned ms);
   void start_tone(unsigned hz);

@@ -10,7 +10,7 @@ numbered_lines 100 "$dir/QLM.DOC"
 
 # Where the program is when the break comes.
 in_menu() { expect_menu; }
-in_about_box() { expect_text "DORARIRE DOZURE"; }   # acted on when the pause is over
+in_about_box() { expect_text "DORARIRE DOZURE"; }   # acted on at once, in the about box
 in_search_entry() {
   expect_menu
   keys 2
@@ -29,23 +29,44 @@ sigint() {
   kill -INT "$pid"
 }
 
-# Each case: where | how | the row that shows the break | that row | cursor (visible x y from 0)
+# What else the screen shows after the break.
+anything() { :; }
+# The about box whole around the "^C", and nothing of the menu box, whose
+# left and right edges would stand in columns 20 and 60.
+about_box_alone() {
+  expect_block 8 20 \
+    "     ■ ────────────────────────── ■      " \
+    "     │                            │      " \
+    "     │      DORARIRE DOZURE       │      " \
+    "     │                            │      " \
+    "     │        Versie 1.10         │      " \
+    "     │       Februari 1995        │      " \
+    "     │                            │      " \
+    "     │   Herschreven in C++20^C   │      " \
+    "     │                            │      " \
+    "     ■ ────────────────────────── ■      "
+  expect_colours 15 "$(cells . 24)$(cells '#' 30)$(cells . 26)"
+}
+
+# Each case: where | how | the row that shows the break | that row | cursor (visible x y from 0) | the rest
 cases=(
   # The menu's last text ends in column 42 of row 15; the line end takes the
   # cursor to the first column of the menu's inside on row 16.
-  "in_menu|ctrl_backslash|15|                   │  ESC  Terug naar DOS^C                │|1 20 15"
-  "in_menu|byte_1c|15|                   │  ESC  Terug naar DOS^C                │|1 20 15"
-  "in_menu|sigint|15|                   │  ESC  Terug naar DOS^C                │|1 20 15"
-  # Typed during the about box: seen at the first output after the pause,
-  # the first corner of the menu box, whose inside is still blank.
-  "in_about_box|ctrl_backslash|8|                   ■^C|1 19 8"
+  "in_menu|ctrl_backslash|15|                   │  ESC  Terug naar DOS^C                │|1 20 15|anything"
+  "in_menu|byte_1c|15|                   │  ESC  Terug naar DOS^C                │|1 20 15|anything"
+  "in_menu|sigint|15|                   │  ESC  Terug naar DOS^C                │|1 20 15|anything"
+  # Typed while the about box stands: the pause ends at once, "^C" follows
+  # the credit text, and the line end takes the cursor to the first column
+  # of the box's inside on row 16. The menu box is never begun.
+  "in_about_box|ctrl_backslash|15|                        │   Herschreven in C++20^C   │|1 25 15|about_box_alone"
+  "in_about_box|sigint|15|                        │   Herschreven in C++20^C   │|1 25 15|about_box_alone"
   # In the one-row window of the search entry the line end scrolls the row
   # away: row 25 is left blank, black on light grey, the cursor in column 1.
-  "in_search_entry|ctrl_backslash|25||1 0 24"
+  "in_search_entry|ctrl_backslash|25||1 0 24|anything"
 )
 
 for entry in "${cases[@]}"; do
-  IFS='|' read -r where how row text cursor <<<"$entry"
+  IFS='|' read -r where how row text cursor rest <<<"$entry"
   step "break $where by $how"
   start_qlmview "$dir"
   "$where"
@@ -53,6 +74,7 @@ for entry in "${cases[@]}"; do
   expect_exit 255
   expect_row "$row" "$text"
   expect_cursor "$cursor"
+  "$rest"
   expect_terminal_restored
 done
 expect_colours 25 "$(cells '#' 80)"   # the last case: the scrolled row keeps its colours
