@@ -34,17 +34,19 @@ anything() { :; }
 # The about box whole around the "^C", and nothing of the menu box, whose
 # left and right edges would stand in columns 20 and 60.
 about_box_alone() {
-  expect_block 8 20 \
-    "     ■ ────────────────────────── ■      " \
-    "     │                            │      " \
-    "     │      DORARIRE DOZURE       │      " \
-    "     │                            │      " \
-    "     │        Versie 1.10         │      " \
-    "     │       Februari 1995        │      " \
-    "     │                            │      " \
-    "     │   Herschreven in C++20^C   │      " \
-    "     │                            │      " \
-    "     ■ ────────────────────────── ■      "
+  local blank
+  printf -v blank '%*s' 24 ''
+  expect_rows 8 \
+    "$blank■ ────────────────────────── ■" \
+    "$blank│                            │" \
+    "$blank│      DORARIRE DOZURE       │" \
+    "$blank│                            │" \
+    "$blank│        Versie 1.10         │" \
+    "$blank│       Februari 1995        │" \
+    "$blank│                            │" \
+    "$blank│   Herschreven in C++20^C   │" \
+    "$blank│                            │" \
+    "$blank■ ────────────────────────── ■"
   expect_colours 15 "$(cells . 24)$(cells '#' 30)$(cells . 26)"
 }
 

@@ -108,7 +108,7 @@ start_qlmview "$deep"
 expect_menu
 keys 3
 expect_error_box "  Geen UTILS.DOC bestand gevonden in " "${deep:0:60}...${deep: -61}"
-expect_block 14 61 "/de-eigen-map│"
+expect_block 14 61 "/de-eigen-map │"
 keys x
 expect_menu
 keys Escape
