@@ -289,6 +289,8 @@ void KeyDecoder::emit_held_escapes() {
   emit(character(ESC));
 }
 
+// One byte of input: the break byte wherever it comes, else what the state
+// the decoder is in makes of it.
 void KeyDecoder::step(unsigned char byte) {
   ++work_;
   if (byte == BREAK_BYTE) {
@@ -297,141 +299,160 @@ void KeyDecoder::step(unsigned char byte) {
     return;
   }
   switch (state_) {
-    case State::ground:
-      if (byte == ESC) {
-        state_ = State::escape;
-      } else if (byte >= 0x80 && utf8_input_) {
-        if (byte >= 0xC2 && byte <= 0xDF) {
-          utf8_left_ = 1;
-          code_point_ = byte & 0x1F;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-          utf8_left_ = 2;
-          code_point_ = byte & 0x0F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-          utf8_left_ = 3;
-          code_point_ = byte & 0x07;
-        } else {
-          return;  // a stray continuation byte or no UTF-8 at all
-        }
-        state_ = State::utf8;
-      } else if (byte == 0x7F || byte == 0x08) {
-        emit(character(8));  // both Backspace conventions
-      } else if (byte == 0) {
-        emit(special(3));  // Ctrl-@, which DOS reports as 0, 3
-      } else {
-        emit(character(byte));
-      }
-      return;
+    case State::ground: return step_ground(byte);
+    case State::escape: return step_escape(byte);
+    case State::csi: return step_csi(byte);
+    case State::ss3: return step_ss3(byte);
+    case State::linux_key: return step_linux_key(byte);
+    case State::skipping: return step_skipping(byte);
+    case State::mouse: return step_mouse(byte);
+    case State::control_string: return step_control_string(byte);
+    case State::string_escape: return step_string_escape(byte);
+    case State::utf8: return step_utf8(byte);
+  }
+}
 
-    case State::escape:
-      switch (byte) {
-        case '[':
-        case 'O':
-          held_ = {'\x1b', static_cast<char>(byte)};
-          intermediates_ = false;
-          state_ = byte == '[' ? State::csi : State::ss3;
-          return;
-        case ']': case 'P': case '_': case '^': case 'X':  // OSC, DCS, APC, PM, SOS
-          held_ = {'\x1b', static_cast<char>(byte)};
-          string_payload_ = false;
-          state_ = State::control_string;
-          return;
-        case ESC:
-          // A second Escape may start a key sequence, which then is the Alt
-          // form of that key (rxvt sends Alt-Up so).
-          if (escape_before_) emit(character(ESC));
-          escape_before_ = true;
-          return;
-        default: {
-          const char pair[2] = {'\x1b', static_cast<char>(byte)};
-          if (const std::optional<Key> key = extra_key(std::string_view(pair, 2))) {
-            if (escape_before_) emit(character(ESC));
-            emit(*key);
-          } else {
-            emit_alt(byte);
-          }
-          to_ground();
-          return;
-        }
-      }
+void KeyDecoder::step_ground(unsigned char byte) {
+  if (byte == ESC) {
+    state_ = State::escape;
+  } else if (byte >= 0x80 && utf8_input_) {
+    start_utf8(byte);
+  } else if (byte == 0x7F || byte == 0x08) {
+    emit(character(8));  // both Backspace conventions
+  } else if (byte == 0) {
+    emit(special(3));  // Ctrl-@, which DOS reports as 0, 3
+  } else {
+    emit(character(byte));
+  }
+}
 
-    case State::csi:
-      step_csi(byte);
-      return;
+// The first byte of a UTF-8 character: how many follow, and its own bits of
+// the code point.
+void KeyDecoder::start_utf8(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8_left_ = 1;
+    code_point_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8_left_ = 2;
+    code_point_ = byte & 0x0F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8_left_ = 3;
+    code_point_ = byte & 0x07;
+  } else {
+    return;  // a stray continuation byte or no UTF-8 at all
+  }
+  state_ = State::utf8;
+}
 
-    case State::ss3:
-      if ((is_digit(static_cast<char>(byte)) || byte == ';') && held_.size() < MAX_SEQUENCE) {
-        held_.push_back(static_cast<char>(byte));
-      } else if (is_final(byte)) {
-        held_.push_back(static_cast<char>(byte));
-        finish_sequence();
-      } else {
-        cut_short(byte);
-      }
+void KeyDecoder::step_escape(unsigned char byte) {
+  switch (byte) {
+    case '[':
+    case 'O':
+      held_ = {'\x1b', static_cast<char>(byte)};
+      intermediates_ = false;
+      state_ = byte == '[' ? State::csi : State::ss3;
       return;
+    case ']': case 'P': case '_': case '^': case 'X':  // OSC, DCS, APC, PM, SOS
+      held_ = {'\x1b', static_cast<char>(byte)};
+      string_payload_ = false;
+      state_ = State::control_string;
+      return;
+    case ESC:
+      // A second Escape may start a key sequence, which then is the Alt
+      // form of that key (rxvt sends Alt-Up so).
+      if (escape_before_) emit(character(ESC));
+      escape_before_ = true;
+      return;
+    default:
+      emit_escaped_key(byte);
+      return;
+  }
+}
 
-    case State::linux_key:
-      if (is_final(byte)) {
-        held_.push_back(static_cast<char>(byte));
-        finish_sequence();
-      } else {
-        cut_short(byte);
-      }
-      return;
+// Escape and a byte that starts no sequence: a key of this terminal's own,
+// or Alt and that key.
+void KeyDecoder::emit_escaped_key(unsigned char byte) {
+  const char pair[2] = {'\x1b', static_cast<char>(byte)};
+  if (const std::optional<Key> key = extra_key(std::string_view(pair, 2))) {
+    if (escape_before_) emit(character(ESC));
+    emit(*key);
+  } else {
+    emit_alt(byte);
+  }
+  to_ground();
+}
 
-    case State::skipping:
-      if (is_final(byte)) {
-        to_ground();
-      } else if (!is_parameter(byte) && !is_intermediate(byte)) {
-        to_ground();
-        step(byte);
-      }
-      return;
+void KeyDecoder::step_ss3(unsigned char byte) {
+  if ((is_digit(static_cast<char>(byte)) || byte == ';') && held_.size() < MAX_SEQUENCE) {
+    held_.push_back(static_cast<char>(byte));
+  } else if (is_final(byte)) {
+    held_.push_back(static_cast<char>(byte));
+    finish_sequence();
+  } else {
+    cut_short(byte);
+  }
+}
 
-    case State::mouse:
-      // Three bytes of button and place; in UTF-8 a place beyond 95 takes
-      // two bytes.
-      if (utf8_input_ && byte >= 0x80 && byte <= 0xBF) return;
-      if (--mouse_left_ == 0) to_ground();
-      return;
+void KeyDecoder::step_linux_key(unsigned char byte) {
+  if (is_final(byte)) {
+    held_.push_back(static_cast<char>(byte));
+    finish_sequence();
+  } else {
+    cut_short(byte);
+  }
+}
 
-    case State::control_string:
-      if (byte == BEL) {
-        to_ground();
-      } else if (byte == ESC) {
-        state_ = State::string_escape;
-      } else {
-        string_payload_ = true;
-      }
-      return;
+void KeyDecoder::step_skipping(unsigned char byte) {
+  if (is_final(byte)) {
+    to_ground();
+  } else if (!is_parameter(byte) && !is_intermediate(byte)) {
+    to_ground();
+    step(byte);
+  }
+}
 
-    case State::string_escape:
-      if (byte == '\\') {
-        to_ground();  // ST
-      } else {
-        // Another sequence begins: the string was cut off. Without bytes of
-        // its own it was an Alt key (ESC _ is Alt+_).
-        if (!string_payload_) emit_alt(static_cast<unsigned char>(held_[1]));
-        to_ground();
-        state_ = State::escape;
-        step(byte);
-      }
-      return;
+void KeyDecoder::step_mouse(unsigned char byte) {
+  // Three bytes of button and place; in UTF-8 a place beyond 95 takes
+  // two bytes.
+  if (utf8_input_ && byte >= 0x80 && byte <= 0xBF) return;
+  if (--mouse_left_ == 0) to_ground();
+}
 
-    case State::utf8:
-      if ((byte & 0xC0) != 0x80) {
-        to_ground();  // cut short: what follows is decoded on its own
-        step(byte);
-        return;
-      }
-      code_point_ = (code_point_ << 6) | (byte & 0x3F);
-      if (--utf8_left_ == 0) {
-        // Characters the DOS screen cannot show are dropped: a key with
-        // another glyph would be wrong.
-        if (const std::uint8_t cp437 = unicode_to_cp437(code_point_)) emit(character(cp437));
-        to_ground();
-      }
-      return;
+void KeyDecoder::step_control_string(unsigned char byte) {
+  if (byte == BEL) {
+    to_ground();
+  } else if (byte == ESC) {
+    state_ = State::string_escape;
+  } else {
+    string_payload_ = true;
+  }
+}
+
+void KeyDecoder::step_string_escape(unsigned char byte) {
+  if (byte == '\\') {
+    to_ground();  // ST
+    return;
+  }
+  // Another sequence begins: the string was cut off. Without bytes of
+  // its own it was an Alt key (ESC _ is Alt+_).
+  if (!string_payload_) emit_alt(static_cast<unsigned char>(held_[1]));
+  to_ground();
+  state_ = State::escape;
+  step(byte);
+}
+
+void KeyDecoder::step_utf8(unsigned char byte) {
+  if ((byte & 0xC0) != 0x80) {
+    to_ground();  // cut short: what follows is decoded on its own
+    step(byte);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3F);
+  if (--utf8_left_ == 0) {
+    // Characters the DOS screen cannot show are dropped: a key with
+    // another glyph would be wrong.
+    if (const std::uint8_t cp437 = unicode_to_cp437(code_point_)) emit(character(cp437));
+    to_ground();
   }
 }
 
