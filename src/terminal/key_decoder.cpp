@@ -187,20 +187,31 @@ struct BaseForm {
   unsigned modifiers = 0;
 };
 
-BaseForm base_form(std::string_view sequence) {
-  const char introducer = sequence[1];
-  const char final_byte = sequence.back();
-  if (introducer == '[' && sequence[2] == '[') return {std::string(sequence)};  // the Linux console's F1-F5
-  const std::string_view params = sequence.substr(2, sequence.size() - 3);
-  if (introducer == 'O') {  // SS3 parameters are modifiers only
-    const std::size_t last = params.rfind(';');
-    const unsigned modifier = number_of(last == std::string_view::npos ? params : params.substr(last + 1));
-    return {std::string{'\x1b', 'O', final_byte}, modifier_bits(modifier)};
+// SS3 parameters are modifiers only.
+BaseForm ss3_base_form(std::string_view params, char final_byte) {
+  const std::size_t last = params.rfind(';');
+  const unsigned modifier = number_of(last == std::string_view::npos ? params : params.substr(last + 1));
+  return {std::string{'\x1b', 'O', final_byte}, modifier_bits(modifier)};
+}
+
+// Only numbers, the first one leading, separated by ';' or ':'.
+bool plain_parameters(std::string_view params) {
+  if (!params.empty() && !is_digit(params[0])) return false;
+  return std::all_of(params.begin(), params.end(), [](char c) { return is_digit(c) || c == ';' || c == ':'; });
+}
+
+// rxvt's endings: '$' Shift, '^' Ctrl, '@' Ctrl and Shift.
+unsigned rxvt_ending_modifiers(char final_byte) {
+  switch (final_byte) {
+    case '$': return SHIFT;
+    case '^': return CTRL;
+    case '@': return CTRL | SHIFT;
+    default: return 0;
   }
-  if (!params.empty() && !is_digit(params[0])) return {};
-  for (char c : params) {
-    if (!is_digit(c) && c != ';' && c != ':') return {};
-  }
+}
+
+BaseForm csi_base_form(std::string_view params, char final_byte) {
+  if (!plain_parameters(params)) return {};
   const std::size_t separator = params.find(';');
   const std::string_view key_number = params.substr(0, std::min(separator, params.find(':')));
   const unsigned modifier = separator == std::string_view::npos ? 0 : number_of(params.substr(separator + 1));
@@ -210,14 +221,21 @@ BaseForm base_form(std::string_view sequence) {
       std::string base = "\x1b[";
       base.append(key_number);
       base.push_back('~');
-      // rxvt's endings: '$' Shift, '^' Ctrl, '@' Ctrl and Shift.
-      const unsigned ending = final_byte == '$' ? SHIFT : final_byte == '^' ? CTRL : final_byte == '@' ? CTRL | SHIFT : 0;
-      return {base, modifier_bits(modifier) | ending};
+      return {base, modifier_bits(modifier) | rxvt_ending_modifiers(final_byte)};
     }
     default:
       if (!key_number.empty() && key_number != "1") return {};
       return {std::string{'\x1b', '[', final_byte}, modifier_bits(modifier)};
   }
+}
+
+BaseForm base_form(std::string_view sequence) {
+  const char introducer = sequence[1];
+  const char final_byte = sequence.back();
+  if (introducer == '[' && sequence[2] == '[') return {std::string(sequence)};  // the Linux console's F1-F5
+  const std::string_view params = sequence.substr(2, sequence.size() - 3);
+  if (introducer == 'O') return ss3_base_form(params, final_byte);
+  return csi_base_form(params, final_byte);
 }
 
 std::optional<Key> with_modifiers(const KeyCodes& codes, unsigned modifiers) {
