@@ -478,39 +478,39 @@ void KeyDecoder::step_csi(unsigned char byte) {
   if (held_.size() == 2 && byte == '[') {
     held_.push_back('[');
     state_ = State::linux_key;
-    return;
-  }
-  const auto hold = [&] {
-    if (held_.size() >= MAX_SEQUENCE) {
-      held_.clear();
-      state_ = State::skipping;  // too long for a key: the rest goes unread
-    } else {
-      held_.push_back(static_cast<char>(byte));
-    }
-  };
-  if (is_parameter(byte) && !intermediates_) {
-    hold();
-    return;
-  }
-  // rxvt ends modified keys with '$' (ESC[5$ is Shift-PgUp), which elsewhere
-  // is an intermediate byte (as in ESC[4;2$y, a mode report).
-  const bool rxvt_ending = byte == '$' && !intermediates_ && held_.size() > 2 &&
-                           held_.find_first_not_of("0123456789", 2) == std::string::npos;
-  if (rxvt_ending) {
+  } else if (is_parameter(byte) && !intermediates_) {
+    hold_in_csi(byte);
+  } else if (is_rxvt_ending(byte)) {
     held_.push_back('$');
     finish_sequence();
-    return;
-  }
-  if (is_intermediate(byte)) {
+  } else if (is_intermediate(byte)) {
     intermediates_ = true;
-    hold();
-    return;
-  }
-  if (!is_final(byte)) {
+    hold_in_csi(byte);
+  } else if (is_final(byte)) {
+    end_csi(byte);
+  } else {
     cut_short(byte);
-    return;
   }
-  held_.push_back(static_cast<char>(byte));
+}
+
+void KeyDecoder::hold_in_csi(unsigned char byte) {
+  if (held_.size() >= MAX_SEQUENCE) {
+    held_.clear();
+    state_ = State::skipping;  // too long for a key: the rest goes unread
+  } else {
+    held_.push_back(static_cast<char>(byte));
+  }
+}
+
+// rxvt ends modified keys with '$' (ESC[5$ is Shift-PgUp), which elsewhere
+// is an intermediate byte (as in ESC[4;2$y, a mode report).
+bool KeyDecoder::is_rxvt_ending(unsigned char byte) const {
+  return byte == '$' && !intermediates_ && held_.size() > 2 &&
+         held_.find_first_not_of("0123456789", 2) == std::string::npos;
+}
+
+void KeyDecoder::end_csi(unsigned char final_byte) {
+  held_.push_back(static_cast<char>(final_byte));
   if (held_ == "\x1b[M" && !extra_key(held_)) {
     // An X10 mouse report: three bytes follow, whatever their values.
     held_.clear();

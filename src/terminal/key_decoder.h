@@ -96,6 +96,9 @@ class KeyDecoder {
 
   void start_utf8(unsigned char byte);
   void emit_escaped_key(unsigned char byte);
+  void hold_in_csi(unsigned char byte);
+  bool is_rxvt_ending(unsigned char byte) const;
+  void end_csi(unsigned char final_byte);
   void finish_sequence();
   void cut_short(unsigned char byte);
   void emit(Key key) { keys_.push_back(key); }
