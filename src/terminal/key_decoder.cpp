@@ -187,20 +187,31 @@ struct BaseForm {
   unsigned modifiers = 0;
 };
 
-BaseForm base_form(std::string_view sequence) {
-  const char introducer = sequence[1];
-  const char final_byte = sequence.back();
-  if (introducer == '[' && sequence[2] == '[') return {std::string(sequence)};  // the Linux console's F1-F5
-  const std::string_view params = sequence.substr(2, sequence.size() - 3);
-  if (introducer == 'O') {  // SS3 parameters are modifiers only
-    const std::size_t last = params.rfind(';');
-    const unsigned modifier = number_of(last == std::string_view::npos ? params : params.substr(last + 1));
-    return {std::string{'\x1b', 'O', final_byte}, modifier_bits(modifier)};
+// SS3 parameters are modifiers only.
+BaseForm ss3_base_form(std::string_view params, char final_byte) {
+  const std::size_t last = params.rfind(';');
+  const unsigned modifier = number_of(last == std::string_view::npos ? params : params.substr(last + 1));
+  return {std::string{'\x1b', 'O', final_byte}, modifier_bits(modifier)};
+}
+
+// Only numbers, the first one leading, separated by ';' or ':'.
+bool plain_parameters(std::string_view params) {
+  if (!params.empty() && !is_digit(params[0])) return false;
+  return std::all_of(params.begin(), params.end(), [](char c) { return is_digit(c) || c == ';' || c == ':'; });
+}
+
+// rxvt's endings: '$' Shift, '^' Ctrl, '@' Ctrl and Shift.
+unsigned rxvt_ending_modifiers(char final_byte) {
+  switch (final_byte) {
+    case '$': return SHIFT;
+    case '^': return CTRL;
+    case '@': return CTRL | SHIFT;
+    default: return 0;
   }
-  if (!params.empty() && !is_digit(params[0])) return {};
-  for (char c : params) {
-    if (!is_digit(c) && c != ';' && c != ':') return {};
-  }
+}
+
+BaseForm csi_base_form(std::string_view params, char final_byte) {
+  if (!plain_parameters(params)) return {};
   const std::size_t separator = params.find(';');
   const std::string_view key_number = params.substr(0, std::min(separator, params.find(':')));
   const unsigned modifier = separator == std::string_view::npos ? 0 : number_of(params.substr(separator + 1));
@@ -210,14 +221,21 @@ BaseForm base_form(std::string_view sequence) {
       std::string base = "\x1b[";
       base.append(key_number);
       base.push_back('~');
-      // rxvt's endings: '$' Shift, '^' Ctrl, '@' Ctrl and Shift.
-      const unsigned ending = final_byte == '$' ? SHIFT : final_byte == '^' ? CTRL : final_byte == '@' ? CTRL | SHIFT : 0;
-      return {base, modifier_bits(modifier) | ending};
+      return {base, modifier_bits(modifier) | rxvt_ending_modifiers(final_byte)};
     }
     default:
       if (!key_number.empty() && key_number != "1") return {};
       return {std::string{'\x1b', '[', final_byte}, modifier_bits(modifier)};
   }
+}
+
+BaseForm base_form(std::string_view sequence) {
+  const char introducer = sequence[1];
+  const char final_byte = sequence.back();
+  if (introducer == '[' && sequence[2] == '[') return {std::string(sequence)};  // the Linux console's F1-F5
+  const std::string_view params = sequence.substr(2, sequence.size() - 3);
+  if (introducer == 'O') return ss3_base_form(params, final_byte);
+  return csi_base_form(params, final_byte);
 }
 
 std::optional<Key> with_modifiers(const KeyCodes& codes, unsigned modifiers) {
@@ -289,6 +307,8 @@ void KeyDecoder::emit_held_escapes() {
   emit(character(ESC));
 }
 
+// One byte of input: the break byte wherever it comes, else what the state
+// the decoder is in makes of it.
 void KeyDecoder::step(unsigned char byte) {
   ++work_;
   if (byte == BREAK_BYTE) {
@@ -297,141 +317,160 @@ void KeyDecoder::step(unsigned char byte) {
     return;
   }
   switch (state_) {
-    case State::ground:
-      if (byte == ESC) {
-        state_ = State::escape;
-      } else if (byte >= 0x80 && utf8_input_) {
-        if (byte >= 0xC2 && byte <= 0xDF) {
-          utf8_left_ = 1;
-          code_point_ = byte & 0x1F;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-          utf8_left_ = 2;
-          code_point_ = byte & 0x0F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-          utf8_left_ = 3;
-          code_point_ = byte & 0x07;
-        } else {
-          return;  // a stray continuation byte or no UTF-8 at all
-        }
-        state_ = State::utf8;
-      } else if (byte == 0x7F || byte == 0x08) {
-        emit(character(8));  // both Backspace conventions
-      } else if (byte == 0) {
-        emit(special(3));  // Ctrl-@, which DOS reports as 0, 3
-      } else {
-        emit(character(byte));
-      }
-      return;
+    case State::ground: return step_ground(byte);
+    case State::escape: return step_escape(byte);
+    case State::csi: return step_csi(byte);
+    case State::ss3: return step_ss3(byte);
+    case State::linux_key: return step_linux_key(byte);
+    case State::skipping: return step_skipping(byte);
+    case State::mouse: return step_mouse(byte);
+    case State::control_string: return step_control_string(byte);
+    case State::string_escape: return step_string_escape(byte);
+    case State::utf8: return step_utf8(byte);
+  }
+}
 
-    case State::escape:
-      switch (byte) {
-        case '[':
-        case 'O':
-          held_ = {'\x1b', static_cast<char>(byte)};
-          intermediates_ = false;
-          state_ = byte == '[' ? State::csi : State::ss3;
-          return;
-        case ']': case 'P': case '_': case '^': case 'X':  // OSC, DCS, APC, PM, SOS
-          held_ = {'\x1b', static_cast<char>(byte)};
-          string_payload_ = false;
-          state_ = State::control_string;
-          return;
-        case ESC:
-          // A second Escape may start a key sequence, which then is the Alt
-          // form of that key (rxvt sends Alt-Up so).
-          if (escape_before_) emit(character(ESC));
-          escape_before_ = true;
-          return;
-        default: {
-          const char pair[2] = {'\x1b', static_cast<char>(byte)};
-          if (const std::optional<Key> key = extra_key(std::string_view(pair, 2))) {
-            if (escape_before_) emit(character(ESC));
-            emit(*key);
-          } else {
-            emit_alt(byte);
-          }
-          to_ground();
-          return;
-        }
-      }
+void KeyDecoder::step_ground(unsigned char byte) {
+  if (byte == ESC) {
+    state_ = State::escape;
+  } else if (byte >= 0x80 && utf8_input_) {
+    start_utf8(byte);
+  } else if (byte == 0x7F || byte == 0x08) {
+    emit(character(8));  // both Backspace conventions
+  } else if (byte == 0) {
+    emit(special(3));  // Ctrl-@, which DOS reports as 0, 3
+  } else {
+    emit(character(byte));
+  }
+}
 
-    case State::csi:
-      step_csi(byte);
-      return;
+// The first byte of a UTF-8 character: how many follow, and its own bits of
+// the code point.
+void KeyDecoder::start_utf8(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    utf8_left_ = 1;
+    code_point_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    utf8_left_ = 2;
+    code_point_ = byte & 0x0F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    utf8_left_ = 3;
+    code_point_ = byte & 0x07;
+  } else {
+    return;  // a stray continuation byte or no UTF-8 at all
+  }
+  state_ = State::utf8;
+}
 
-    case State::ss3:
-      if ((is_digit(static_cast<char>(byte)) || byte == ';') && held_.size() < MAX_SEQUENCE) {
-        held_.push_back(static_cast<char>(byte));
-      } else if (is_final(byte)) {
-        held_.push_back(static_cast<char>(byte));
-        finish_sequence();
-      } else {
-        cut_short(byte);
-      }
+void KeyDecoder::step_escape(unsigned char byte) {
+  switch (byte) {
+    case '[':
+    case 'O':
+      held_ = {'\x1b', static_cast<char>(byte)};
+      intermediates_ = false;
+      state_ = byte == '[' ? State::csi : State::ss3;
       return;
+    case ']': case 'P': case '_': case '^': case 'X':  // OSC, DCS, APC, PM, SOS
+      held_ = {'\x1b', static_cast<char>(byte)};
+      string_payload_ = false;
+      state_ = State::control_string;
+      return;
+    case ESC:
+      // A second Escape may start a key sequence, which then is the Alt
+      // form of that key (rxvt sends Alt-Up so).
+      if (escape_before_) emit(character(ESC));
+      escape_before_ = true;
+      return;
+    default:
+      emit_escaped_key(byte);
+      return;
+  }
+}
 
-    case State::linux_key:
-      if (is_final(byte)) {
-        held_.push_back(static_cast<char>(byte));
-        finish_sequence();
-      } else {
-        cut_short(byte);
-      }
-      return;
+// Escape and a byte that starts no sequence: a key of this terminal's own,
+// or Alt and that key.
+void KeyDecoder::emit_escaped_key(unsigned char byte) {
+  const char pair[2] = {'\x1b', static_cast<char>(byte)};
+  if (const std::optional<Key> key = extra_key(std::string_view(pair, 2))) {
+    if (escape_before_) emit(character(ESC));
+    emit(*key);
+  } else {
+    emit_alt(byte);
+  }
+  to_ground();
+}
 
-    case State::skipping:
-      if (is_final(byte)) {
-        to_ground();
-      } else if (!is_parameter(byte) && !is_intermediate(byte)) {
-        to_ground();
-        step(byte);
-      }
-      return;
+void KeyDecoder::step_ss3(unsigned char byte) {
+  if ((is_digit(static_cast<char>(byte)) || byte == ';') && held_.size() < MAX_SEQUENCE) {
+    held_.push_back(static_cast<char>(byte));
+  } else if (is_final(byte)) {
+    held_.push_back(static_cast<char>(byte));
+    finish_sequence();
+  } else {
+    cut_short(byte);
+  }
+}
 
-    case State::mouse:
-      // Three bytes of button and place; in UTF-8 a place beyond 95 takes
-      // two bytes.
-      if (utf8_input_ && byte >= 0x80 && byte <= 0xBF) return;
-      if (--mouse_left_ == 0) to_ground();
-      return;
+void KeyDecoder::step_linux_key(unsigned char byte) {
+  if (is_final(byte)) {
+    held_.push_back(static_cast<char>(byte));
+    finish_sequence();
+  } else {
+    cut_short(byte);
+  }
+}
 
-    case State::control_string:
-      if (byte == BEL) {
-        to_ground();
-      } else if (byte == ESC) {
-        state_ = State::string_escape;
-      } else {
-        string_payload_ = true;
-      }
-      return;
+void KeyDecoder::step_skipping(unsigned char byte) {
+  if (is_final(byte)) {
+    to_ground();
+  } else if (!is_parameter(byte) && !is_intermediate(byte)) {
+    to_ground();
+    step(byte);
+  }
+}
 
-    case State::string_escape:
-      if (byte == '\\') {
-        to_ground();  // ST
-      } else {
-        // Another sequence begins: the string was cut off. Without bytes of
-        // its own it was an Alt key (ESC _ is Alt+_).
-        if (!string_payload_) emit_alt(static_cast<unsigned char>(held_[1]));
-        to_ground();
-        state_ = State::escape;
-        step(byte);
-      }
-      return;
+void KeyDecoder::step_mouse(unsigned char byte) {
+  // Three bytes of button and place; in UTF-8 a place beyond 95 takes
+  // two bytes.
+  if (utf8_input_ && byte >= 0x80 && byte <= 0xBF) return;
+  if (--mouse_left_ == 0) to_ground();
+}
 
-    case State::utf8:
-      if ((byte & 0xC0) != 0x80) {
-        to_ground();  // cut short: what follows is decoded on its own
-        step(byte);
-        return;
-      }
-      code_point_ = (code_point_ << 6) | (byte & 0x3F);
-      if (--utf8_left_ == 0) {
-        // Characters the DOS screen cannot show are dropped: a key with
-        // another glyph would be wrong.
-        if (const std::uint8_t cp437 = unicode_to_cp437(code_point_)) emit(character(cp437));
-        to_ground();
-      }
-      return;
+void KeyDecoder::step_control_string(unsigned char byte) {
+  if (byte == BEL) {
+    to_ground();
+  } else if (byte == ESC) {
+    state_ = State::string_escape;
+  } else {
+    string_payload_ = true;
+  }
+}
+
+void KeyDecoder::step_string_escape(unsigned char byte) {
+  if (byte == '\\') {
+    to_ground();  // ST
+    return;
+  }
+  // Another sequence begins: the string was cut off. Without bytes of
+  // its own it was an Alt key (ESC _ is Alt+_).
+  if (!string_payload_) emit_alt(static_cast<unsigned char>(held_[1]));
+  to_ground();
+  state_ = State::escape;
+  step(byte);
+}
+
+void KeyDecoder::step_utf8(unsigned char byte) {
+  if ((byte & 0xC0) != 0x80) {
+    to_ground();  // cut short: what follows is decoded on its own
+    step(byte);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3F);
+  if (--utf8_left_ == 0) {
+    // Characters the DOS screen cannot show are dropped: a key with
+    // another glyph would be wrong.
+    if (const std::uint8_t cp437 = unicode_to_cp437(code_point_)) emit(character(cp437));
+    to_ground();
   }
 }
 
@@ -439,39 +478,39 @@ void KeyDecoder::step_csi(unsigned char byte) {
   if (held_.size() == 2 && byte == '[') {
     held_.push_back('[');
     state_ = State::linux_key;
-    return;
-  }
-  const auto hold = [&] {
-    if (held_.size() >= MAX_SEQUENCE) {
-      held_.clear();
-      state_ = State::skipping;  // too long for a key: the rest goes unread
-    } else {
-      held_.push_back(static_cast<char>(byte));
-    }
-  };
-  if (is_parameter(byte) && !intermediates_) {
-    hold();
-    return;
-  }
-  // rxvt ends modified keys with '$' (ESC[5$ is Shift-PgUp), which elsewhere
-  // is an intermediate byte (as in ESC[4;2$y, a mode report).
-  const bool rxvt_ending = byte == '$' && !intermediates_ && held_.size() > 2 &&
-                           held_.find_first_not_of("0123456789", 2) == std::string::npos;
-  if (rxvt_ending) {
+  } else if (is_parameter(byte) && !intermediates_) {
+    hold_in_csi(byte);
+  } else if (is_rxvt_ending(byte)) {
     held_.push_back('$');
     finish_sequence();
-    return;
-  }
-  if (is_intermediate(byte)) {
+  } else if (is_intermediate(byte)) {
     intermediates_ = true;
-    hold();
-    return;
-  }
-  if (!is_final(byte)) {
+    hold_in_csi(byte);
+  } else if (is_final(byte)) {
+    end_csi(byte);
+  } else {
     cut_short(byte);
-    return;
   }
-  held_.push_back(static_cast<char>(byte));
+}
+
+void KeyDecoder::hold_in_csi(unsigned char byte) {
+  if (held_.size() >= MAX_SEQUENCE) {
+    held_.clear();
+    state_ = State::skipping;  // too long for a key: the rest goes unread
+  } else {
+    held_.push_back(static_cast<char>(byte));
+  }
+}
+
+// rxvt ends modified keys with '$' (ESC[5$ is Shift-PgUp), which elsewhere
+// is an intermediate byte (as in ESC[4;2$y, a mode report).
+bool KeyDecoder::is_rxvt_ending(unsigned char byte) const {
+  return byte == '$' && !intermediates_ && held_.size() > 2 &&
+         held_.find_first_not_of("0123456789", 2) == std::string::npos;
+}
+
+void KeyDecoder::end_csi(unsigned char final_byte) {
+  held_.push_back(static_cast<char>(final_byte));
   if (held_ == "\x1b[M" && !extra_key(held_)) {
     // An X10 mouse report: three bytes follow, whatever their values.
     held_.clear();

@@ -82,7 +82,23 @@ class KeyDecoder {
   };
 
   void step(unsigned char byte);
+  // What a byte does in each state, one function for each.
+  void step_ground(unsigned char byte);
+  void step_escape(unsigned char byte);
   void step_csi(unsigned char byte);
+  void step_ss3(unsigned char byte);
+  void step_linux_key(unsigned char byte);
+  void step_skipping(unsigned char byte);
+  void step_mouse(unsigned char byte);
+  void step_control_string(unsigned char byte);
+  void step_string_escape(unsigned char byte);
+  void step_utf8(unsigned char byte);
+
+  void start_utf8(unsigned char byte);
+  void emit_escaped_key(unsigned char byte);
+  void hold_in_csi(unsigned char byte);
+  bool is_rxvt_ending(unsigned char byte) const;
+  void end_csi(unsigned char final_byte);
   void finish_sequence();
   void cut_short(unsigned char byte);
   void emit(Key key) { keys_.push_back(key); }

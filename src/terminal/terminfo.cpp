@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <term.h>
 
@@ -45,6 +46,15 @@ std::string formatted(const std::string& format, Parameters... parameters) {
   return value == nullptr ? std::string() : without_padding(value);
 }
 
+// The strings that set each scroll region, by top and bottom row.
+std::vector<std::string> every_scroll_region() {
+  std::vector<std::string> regions;
+  for (int top = 0; top < SCREEN_ROWS; ++top) {
+    for (int bottom = 0; bottom < SCREEN_ROWS; ++bottom) regions.push_back(scroll_region_for(top, bottom));
+  }
+  return regions;
+}
+
 // DOS numbers its colours blue-green-red, ANSI red-green-blue.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -77,24 +87,15 @@ TerminalCapabilities ansi_capabilities(bool utf8) {
   caps.hide_cursor = "\x1b[?25l";
   caps.ring = "\a";
   caps.erase_display = "\x1b[H\x1b[2J";
-  for (int top = 0; top < SCREEN_ROWS; ++top) {
-    for (int bottom = 0; bottom < SCREEN_ROWS; ++bottom) caps.scroll_region.push_back(scroll_region_for(top, bottom));
-  }
+  caps.scroll_region = every_scroll_region();
   caps.region_scroll_up = "\n";
   caps.region_scroll_down = "\x1bM";
   return caps;
 }
 
-}  // namespace
-
-namespace {
-
-TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* term) {
-  int error = 0;
-  if (setupterm(term, fd, &error) != 0) return ansi_capabilities(utf8);
-
-  TerminalCapabilities caps;
-  caps.utf8 = utf8;
+// Every cell's cursor move; a terminal that cannot place the cursor cannot
+// show the screen at all.
+void read_cursor_moves(TerminalCapabilities& caps, const char* term) {
   const std::string cup = string_capability("cup");
   if (cup.empty()) {
     if (term == nullptr) term = getenv("TERM");
@@ -106,9 +107,10 @@ TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* t
       caps.move_to[static_cast<std::size_t>(cell_index(x + 1, y + 1))] = formatted(cup, y, x);
     }
   }
-  caps.reset_attributes = string_capability("sgr0");
+}
 
-  // setaf takes ANSI colour numbers; the older setf takes the DOS order.
+// setaf takes ANSI colour numbers; the older setf takes the DOS order.
+void read_colours(TerminalCapabilities& caps) {
   const int colours = tigetnum("colors");
   const bool sixteen = colours >= 16;
   const std::string setaf = string_capability("setaf");
@@ -132,10 +134,9 @@ TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* t
     caps.background.fill({});
   }
   caps.bright_by_bold = caps.has_colour && !sixteen;
-  caps.bold = string_capability("bold");
-  caps.blink = string_capability("blink");
-  caps.reverse = string_capability("rev");
+}
 
+void read_cursor_shape(TerminalCapabilities& caps) {
   caps.show_cursor = string_capability("cnorm");
   caps.hide_cursor = string_capability("civis");
   // Ss is an extension (xterm, tmux, VTE); shape 4 is a steady underline,
@@ -145,38 +146,67 @@ TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* t
     caps.underline_cursor = formatted(set_cursor_shape, 4);
     caps.reset_cursor_shape = string_capability("Se");
   }
+}
+
+// The bell, and clearing the screen (by clear, or else by a move home and
+// ed).
+void read_bell_and_clearing(TerminalCapabilities& caps) {
   caps.ring = string_capability("bel");
   if (caps.ring.empty()) caps.ring = "\a";
   caps.erase_display = string_capability("clear");
   if (caps.erase_display.empty()) caps.erase_display = caps.move_to[0] + string_capability("ed");
+}
 
+// How the terminal behaves at its edges: the colour it erases with, whether
+// its last cell scrolls it, and turning the margins off around that cell.
+void read_margins(TerminalCapabilities& caps) {
   caps.erase_in_colour = tigetflag("bce") > 0;
   caps.corner_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   caps.margins_off = string_capability("rmam");
   caps.margins_on = string_capability("smam");
   if (caps.margins_on.empty()) caps.margins_off.clear();
+}
 
+void read_scrolling(TerminalCapabilities& caps) {
   caps.region_scroll_up = string_capability("ind");
   caps.region_scroll_down = string_capability("ri");
   if (!string_capability("csr").empty() && !caps.region_scroll_up.empty() && !caps.region_scroll_down.empty()) {
-    for (int top = 0; top < SCREEN_ROWS; ++top) {
-      for (int bottom = 0; bottom < SCREEN_ROWS; ++bottom) caps.scroll_region.push_back(scroll_region_for(top, bottom));
-    }
+    caps.scroll_region = every_scroll_region();
     caps.whole_scroll_region = scroll_region_for(0, SCREEN_ROWS - 1);
   }
+}
 
-  // acsc pairs the VT100 name of each line-drawing character with what this
-  // terminal wants sent for it.
+// acsc pairs the VT100 name of each line-drawing character with what this
+// terminal wants sent for it.
+void read_line_drawing(TerminalCapabilities& caps) {
   caps.acs_on = string_capability("smacs");
   caps.acs_off = string_capability("rmacs");
-  if (!caps.acs_on.empty() && !caps.acs_off.empty()) {
-    caps.acs_enable = string_capability("enacs");
-    const std::string pairs = string_capability("acsc");
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      const auto name = static_cast<unsigned char>(pairs[i]);
-      if (name < caps.alternate_chars.size()) caps.alternate_chars[name] = pairs[i + 1];
-    }
+  if (caps.acs_on.empty() || caps.acs_off.empty()) return;
+  caps.acs_enable = string_capability("enacs");
+  const std::string pairs = string_capability("acsc");
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto name = static_cast<unsigned char>(pairs[i]);
+    if (name < caps.alternate_chars.size()) caps.alternate_chars[name] = pairs[i + 1];
   }
+}
+
+TerminalCapabilities capabilities_from_terminfo(int fd, bool utf8, const char* term) {
+  int error = 0;
+  if (setupterm(term, fd, &error) != 0) return ansi_capabilities(utf8);
+
+  TerminalCapabilities caps;
+  caps.utf8 = utf8;
+  read_cursor_moves(caps, term);
+  caps.reset_attributes = string_capability("sgr0");
+  read_colours(caps);
+  caps.bold = string_capability("bold");
+  caps.blink = string_capability("blink");
+  caps.reverse = string_capability("rev");
+  read_cursor_shape(caps);
+  read_bell_and_clearing(caps);
+  read_margins(caps);
+  read_scrolling(caps);
+  read_line_drawing(caps);
   return caps;
 }
 
