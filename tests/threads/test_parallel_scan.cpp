@@ -150,6 +150,22 @@ TEST_F(ParallelScanTest, FindsTheFirstOccurrenceWhenALaterPieceHoldsOneToo) {
   }
 }
 
+TEST_F(ParallelScanTest, TellsTheBlocksInOrderWhileTheWorkersRun) {
+  // A scan long enough that the waiting thread looks at the workers many
+  // times before they end: it tells each block once, in order, however the
+  // workers' pieces interleave, up to the block that holds the occurrence.
+  const std::int64_t size = 24 << 20;
+  std::string content(static_cast<std::size_t>(size), 'e');
+  const std::int64_t at = size - size / 10 - 2;
+  content.replace(static_cast<std::size_t>(at), 4, "eeNe");
+  write(content);
+  const ScanPlan plan = plan_of(3, 4096, 5);
+  ReachedOffsets watcher;
+  const ScanResult result = scan_document(file, "EENE", 0, size, watcher, plan);
+  EXPECT_EQ(result.start, at);
+  EXPECT_EQ(watcher.offsets, blocks_of_one_thread(size, 0, size, plan.block_size, at + 4));
+}
+
 TEST_F(ParallelScanTest, AWatcherThatStopsTheScanLeavesNoWorkerBehind) {
   // The break key throws out of the watcher: the workers are stopped and
   // waited for on the way out, and the next scan of the document runs as
