@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 96> WORDS = {
     "op",        "te",         "om",        "alle",       "soorten",    "grafische", "beheer",     "telefoon",
     "kosten",    "boekhouding", "thuis",    "kantoor",    "school",     "leren",     "rekenen",    "taal",
     "woorden",   "vertalen",   "engels",    "duits",      "frans",      "kalender",  "agenda",     "klok",
-    "datum",     "beveiliging", "wachtwoord", "toetsenbord", "muis",    "scherm",    "lettertypen", "afdrukken",
+    "datum",     "beveiliging", "wachtwoord", "toetsenbord", "muis",    "scherm",    "lettersoort", "afdrukken",
     "etiketten", "brieven",    "tekenen",   "plaatjes",   "geluid",     "avontuur",  "puzzel",     "gratis",
 };
 constexpr std::array<std::string_view, 8> EXTENSIONS = {"ZIP", "ARJ", "LZH", "EXE", "COM", "TXT", "DOC", "ARC"};

@@ -193,7 +193,7 @@ __attribute__((target("avx2"))) int scan_avx2(const std::uint8_t* bytes, int cou
     mask[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].mask));
     key[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].key));
   }
-  const auto sift32 = [&](int base) __attribute__((target("avx2"))) {
+  const auto sift32 = [&](int base) __attribute__((target("avx2"), always_inline)) {
     __m256i lanes = _mm256_setzero_si256();
     for (int k = 0; k < Tests; ++k) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + base + at[k]));
