@@ -80,9 +80,11 @@ constexpr std::array<std::uint8_t, 256> COMMONNESS = make_commonness();
 // stops the scan only where both of its rare bytes stand at the right
 // distance. Where even those two are common enough to meet a few times in
 // every window (a term of e, n and t only), a third one keeps the scan from
-// stopping at most of its blocks.
+// stopping at most of its blocks. A byte that list text hardly holds (q, x,
+// y, and the bytes the table leaves out) sifts alone: it lets so few
+// candidates through that a second test would cost more than it saves.
 struct Sieve {
-  int count;  // 2 or 3
+  int count;  // 1, 2 or 3
   std::array<int, 3> at;
   std::array<ByteTest, 3> tests;
 };
@@ -90,6 +92,8 @@ struct Sieve {
 // Two bytes whose per mille multiply to this meet about once in a thousand
 // bytes of text, four times a window: often enough for a third to pay.
 constexpr int COMMON_PAIR = 1000;
+// A byte at most this common sifts alone.
+constexpr int RARE_ALONE = 3;
 
 Sieve sieve_for(std::string_view term) {
   const int length = static_cast<int>(term.size());
@@ -101,12 +105,13 @@ Sieve sieve_for(std::string_view term) {
     }
     return best;
   };
-  // A term of one byte tests it twice; one of two bytes tests both.
+  // A term of one byte sifts by it alone; one of two bytes by both.
   const int first = rarest_but(-1, -1);
   const int second = length > 1 ? rarest_but(first, -1) : first;
   const int third = length > 2 ? rarest_but(first, second) : second;
   const bool common = length > 2 && COMMONNESS[byte_at(first)] * COMMONNESS[byte_at(second)] >= COMMON_PAIR;
-  return Sieve{common ? 3 : 2,
+  const bool rare = length == 1 || COMMONNESS[byte_at(first)] <= RARE_ALONE;
+  return Sieve{rare ? 1 : common ? 3 : 2,
                {first, second, third},
                {test_for(byte_at(first)), test_for(byte_at(second)), test_for(byte_at(third))}};
 }
@@ -247,12 +252,20 @@ int find_term_with(ScanVectors vectors, const std::uint8_t* bytes, int count, st
   const Sieve sieve = sieve_for(term);
 #if defined(__x86_64__)
   if (vectors == ScanVectors::avx2) {
-    return sieve.count == 3 ? scan_avx2<3>(bytes, count, term, sieve) : scan_avx2<2>(bytes, count, term, sieve);
+    switch (sieve.count) {
+      case 1: return scan_avx2<1>(bytes, count, term, sieve);
+      case 2: return scan_avx2<2>(bytes, count, term, sieve);
+      default: return scan_avx2<3>(bytes, count, term, sieve);
+    }
   }
 #else
   (void)vectors;
 #endif
-  return sieve.count == 3 ? scan<3>(bytes, count, term, sieve) : scan<2>(bytes, count, term, sieve);
+  switch (sieve.count) {
+    case 1: return scan<1>(bytes, count, term, sieve);
+    case 2: return scan<2>(bytes, count, term, sieve);
+    default: return scan<3>(bytes, count, term, sieve);
+  }
 }
 
 int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
