@@ -31,7 +31,8 @@
 # (default 1G), SCALE_SIZES (default "1G 2G 4G"; empty leaves the scale table
 # out), MAX_LOAD (when set, waits until the 1-minute load average is below it
 # before measuring), WITH_LESS=1 (also GNU less, whose search of the list
-# takes half a minute), KEEP=1 keeps the work directory.
+# takes half a minute), SHOW_RUNS=1 (every run's time of the whole-list
+# scans), KEEP=1 keeps the work directory.
 set -euo pipefail
 exec </dev/null
 
@@ -486,6 +487,14 @@ for size in "${SCALE[@]}"; do
   fi
 done
 say "  (s/GiB: the best time per GiB; a cost that grows linearly keeps it level down the column)"
+if [[ ${SHOW_RUNS:-0} == 1 ]]; then
+  for size in "${SCALE[@]}"; do
+    for name in cat_all all one ${BEFORE:+before}; do
+      v="WALL_${name}_$size"
+      say "    $size $name: ${!v}"
+    done
+  done
+fi
 say ""
 say "Peak memory (KiB): VmHWM, and RssAnon (private pages, no shared libraries) at that point"
 printf '  %-52s %7s %7s\n' "" VmHWM RssAnon
