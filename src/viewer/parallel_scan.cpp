@@ -47,10 +47,12 @@ ScanCrew::ScanCrew(const DocumentFile& file, std::string_view term, std::int64_t
                    const ScanPlan& plan)
     : file_(file), term_(term), from_(from), end_(end), plan_(plan), blocks_(nullptr, std::free) {
   const std::int64_t pieces = (end - from + plan.piece_size - 1) / plan.piece_size;
-  const int workers = static_cast<int>(std::clamp<std::int64_t>(pieces, 1, std::clamp(plan.workers, 1, SCAN_WORKERS_MAX)));
+  const int most = std::clamp(plan.workers, 1, SCAN_WORKERS_MAX);
+  const int workers = static_cast<int>(std::clamp<std::int64_t>(pieces, 1, most));
   workers_ = workers;
   block_stride_ = PAGE + round_to_pages(plan.block_size);
-  blocks_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PAGE, block_stride_ * static_cast<std::size_t>(workers))));
+  const std::size_t bytes = block_stride_ * static_cast<std::size_t>(workers);
+  blocks_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PAGE, bytes)));
   if (!blocks_) throw std::bad_alloc();
   places_ = std::make_unique<Place[]>(static_cast<std::size_t>(workers));
   for (int w = 0; w < workers; ++w) places_[static_cast<std::size_t>(w)].at.store(from, std::memory_order_relaxed);

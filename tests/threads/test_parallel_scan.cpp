@@ -110,12 +110,14 @@ TEST_F(ParallelScanTest, AgreesWithTheOneByteRuleWhateverTheWorkersBlocksAndPiec
     if (below(5) != 0 && at >= from && at + static_cast<std::int64_t>(term.size()) <= size) {
       for (std::size_t j = 0; j < term.size(); ++j) {
         const char t = term[j];
-        content[static_cast<std::size_t>(at) + j] = (t >= 'A' && t <= 'Z' && below(2) == 0) ? static_cast<char>(t + 32) : t;
+        const bool lower = t >= 'A' && t <= 'Z' && below(2) == 0;
+        content[static_cast<std::size_t>(at) + j] = lower ? static_cast<char>(t + 32) : t;
       }
     }
     // The end of the range: the size, short of it, or past it (a file cut
     // short while it is viewed).
-    const std::int64_t end = std::vector<std::int64_t>{size, from + below(size - from + 1), size + 1 + below(40)}[below(3)];
+    const std::vector<std::int64_t> ends = {size, from + below(size - from + 1), size + 1 + below(40)};
+    const std::int64_t end = ends[static_cast<std::size_t>(below(3))];
     write(content);
     const std::int64_t expected = plain_find(content, term, from, end);
     ReachedOffsets watcher;
