@@ -90,7 +90,10 @@ struct Sieve {
 };
 
 // Two bytes whose per mille multiply to this meet about once in a thousand
-// bytes of text, four times a window: often enough for a third to pay.
+// bytes of text, four times a window: often enough for a third to pay. Not
+// so two bytes side by side: a pair of letters is far rarer in text than
+// its letters are (EENNEE is sifted by its NN twice as fast without a third
+// byte, E E E by its E_E a third faster with one).
 constexpr int COMMON_PAIR = 1000;
 // A byte at most this common sifts alone.
 constexpr int RARE_ALONE = 3;
@@ -109,7 +112,9 @@ Sieve sieve_for(std::string_view term) {
   const int first = rarest_but(-1, -1);
   const int second = length > 1 ? rarest_but(first, -1) : first;
   const int third = length > 2 ? rarest_but(first, second) : second;
-  const bool common = length > 2 && COMMONNESS[byte_at(first)] * COMMONNESS[byte_at(second)] >= COMMON_PAIR;
+  const bool apart = first - second > 1 || second - first > 1;
+  const bool common =
+      length > 2 && apart && COMMONNESS[byte_at(first)] * COMMONNESS[byte_at(second)] >= COMMON_PAIR;
   const bool rare = length == 1 || COMMONNESS[byte_at(first)] <= RARE_ALONE;
   return Sieve{rare ? 1 : common ? 3 : 2,
                {first, second, third},
