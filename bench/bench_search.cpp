@@ -91,6 +91,27 @@ void find_text(benchmark::State& state, std::int64_t size, std::string_view term
   state.SetBytesProcessed(state.iterations() * size);
 }
 
+// scan_document alone, without the viewer around it, on a given number of
+// workers and pieces of a given size: how the scan shares the cores.
+struct NoWatcher final : ScanWatcher {
+  void reached(std::int64_t) override {}
+};
+void scan_with_plan(benchmark::State& state, std::int64_t size, std::string_view term, int workers,
+                    std::int64_t piece_size) {
+  ScratchFile& list = list_of_size(size);
+  DocumentFile file;
+  if (file.open(list.path()) != 0) return state.SkipWithError("open");
+  ScanPlan plan = scan_plan_for_this_machine();
+  if (workers > 0) plan.workers = workers;
+  plan.piece_size = piece_size;
+  NoWatcher watcher;
+  for (auto _ : state) {
+    const ScanResult result = scan_document(file, term, 0, size, watcher, plan);
+    if (result.start >= 0 || result.failed != ScanStep::none) state.SkipWithError("the scan went wrong");
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
 // The yardsticks: read() alone of the scan's blocks (as cat reads) and of
 // 4096-byte windows, and lseek() and read() per window as paging reads.
 void read_loop(benchmark::State& state, std::int64_t size, std::size_t block_size, bool seek) {
@@ -142,6 +163,15 @@ void register_search_benchmarks() {
     add("find_text/term_near_end", find_text, size, PLACED_TERM, true);
     add("find_text/absent_common_first_letter", find_text, size, ABSENT_TERM, false);
     add("find_text/absent_all_common_bytes", find_text, size, ABSENT_TERMS[2].term, false);
+    if (size < (std::int64_t{256} << 20)) continue;
+    // workers_0: one on each core this process may run on.
+    for (const int workers : {1, 2, 0}) {
+      for (const std::int64_t piece : {SCAN_PIECE_SIZE / 4, SCAN_PIECE_SIZE, SCAN_PIECE_SIZE * 4}) {
+        add("scan/absent_common_first_letter/workers_" + std::to_string(workers) + "/piece_" +
+                std::to_string(piece >> 10) + "KiB",
+            scan_with_plan, size, ABSENT_TERM, workers, piece);
+      }
+    }
   }
 }
 

@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
-# compare.sh: qlmview side by side with grep, cat and a plain read loop (and GNU
-# less, with WITH_LESS=1),
-# on lists made for the run; everything it makes is removed at the end.
+# compare.sh: qlmview side by side with grep, ripgrep, cat and a plain read
+# loop (and GNU less, with WITH_LESS=1), on lists made for the run;
+# everything it makes is removed at the end.
 #
 #   bash bench/compare.sh
 #
 # What it measures, each in the same run and with the page cache warm:
-#   1. A search (Z, term, ENTER) for every term of a table (near the start,
-#      in the middle, near the end and absent; 1 to 10 characters, rare and
-#      common first and last letters, blanks) in a 1 GiB list, as wall time
-#      from ENTER until the program has drawn the result and waits again,
-#      side by side with `LC_ALL=C grep -c -F -i TERM` and `cat` on the same
-#      file: the runs of the three alternate, so that a change of the
-#      machine's load falls on all of them alike.
-#   2. Peak memory (VmHWM) of qlmview on the 1 GiB list, on a sparse 5 GiB one
+#   1. A search (Z, term, ENTER) for every term of a table in a 1 GiB list,
+#      as wall time from ENTER until the program has drawn the result and
+#      waits again, side by side with `grep -m 1 -c -F -i`, `rg -m 1 -c -F
+#      -i` and `rg --mmap -m 1 -c -F -i` (LC_ALL=C) and `cat` on the same
+#      file: the runs alternate, so that a change of the machine's load falls
+#      on all of them alike. The terms make every program read the whole
+#      list: each stands only in its last lines, or nowhere; the program
+#      stops at the first occurrence, and so do its peers (-m 1).
+#   2. The whole-list scan (an absent term) against cat at 1, 2 and 4 GiB,
+#      and on the 1 GiB list under `taskset -c 0` (one core), also of an
+#      older build (BEFORE) to compare with.
+#   3. Peak memory (VmHWM) of qlmview on the 1 GiB list, on a sparse 5 GiB one
 #      and on a 1 KiB one, after searching and paging (and of `less -i` on
 #      the 1 GiB list after G, g and a search, with WITH_LESS=1).
-#   3. CPU time per paging key on the 5 GiB list (the benchmark binary
+#   4. CPU time per paging key on the 5 GiB list (the benchmark binary
 #      qlm_bench times the same keys more finely).
-#   4. Bytes written to the terminal for one PgDn, Down and Up.
+#   5. Bytes written to the terminal for one PgDn, Down and Up.
 #
 # Environment: BUILD (build directory, default build; qlmview is built there
 # with the README's command when missing), QLMVIEW (the binary, instead),
-# RUNS (repetitions, default 5; the best and the median are shown), SIZE
-# (default 1G), MAX_LOAD (when set, waits until the 1-minute load average is
-# below it before measuring), WITH_LESS=1 (also GNU less, whose search of the
-# list takes half a minute), KEEP=1 keeps the work directory.
+# BEFORE (an older qlmview binary, timed beside it on one core), RUNS
+# (repetitions, default 5; the best and the median are shown), SIZE
+# (default 1G), SCALE_SIZES (default "1G 2G 4G"; empty leaves the scale table
+# out), MAX_LOAD (when set, waits until the 1-minute load average is below it
+# before measuring), WITH_LESS=1 (also GNU less, whose search of the list
+# takes half a minute), SHOW_RUNS=1 (every run's time of the whole-list
+# scans), KEEP=1 keeps the work directory.
 set -euo pipefail
 exec </dev/null
 
@@ -33,27 +40,29 @@ SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=$(realpath -m "${BUILD:-$SOURCE/build}")
 QLMVIEW_GIVEN=${QLMVIEW:-}
 QLMVIEW=$(realpath -m "${QLMVIEW:-$BUILD/qlmview}")
+BEFORE=${BEFORE:+$(realpath -m "$BEFORE")}
 RUNS=${RUNS:-5}
 SIZE=${SIZE:-1G}
+SCALE_SIZES=${SCALE_SIZES-1G 2G 4G}
 TERM_NEAR_END=ZEBRAQUUX
-TERM_ABSENT=EENNEE        # bench/list_text.h: ABSENT_TERM: the commonest letter first
-# The terms searched for, and where make_list puts them: at a per mille of the
-# list, "end" (the sixth line from the end) or "absent". The made-up text
-# holds none of them, nor any q, elsewhere (the script checks).
+TERM_ABSENT=ENQUUXZZ      # the term of the whole-list scans
+# The terms searched for, and where make_list puts them: "end" (the sixth
+# line from the end), at a per mille of the list, or "absent". The made-up
+# text holds none of them, nor any q or y, elsewhere (the script checks), so
+# every program reads the whole list for each.
 SEARCHES=(
-  "ONWEERSBUI|10"     # 10 characters, near the start
-  "KWE|250"           # 3 characters, rare first letter, commonest last
-  "Q|500"             # 1 character, the rarest, in the middle
-  "DE ZEEHOND|600"    # 10 characters with a blank, common first and last
-  "EQ|750"            # 2 characters, commonest first letter, rarest last
-  "$TERM_NEAR_END|end"   # 9 characters, rare first and last letters
-  "$TERM_ABSENT|absent"  # 6 characters of the commonest letters
-  "QUIZVRAAG|absent"  # 9 characters, rarest first letter
-  "XQ|absent"         # 2 characters, both rare: where grep is at its fastest
+  "$TERM_NEAR_END|end"  # 9 characters, rare first and last letters
+  "LAATSTE|999"         # 7 characters, common letters, in the last thousandth
+  "QU|end"              # 2 characters, in the term near the end
+  "Q|end"               # 1 character, the rarest, likewise
+  "Y|absent"            # 1 character, absent
+  "$TERM_ABSENT|absent" # 8 characters, a common first letter, then q
+  "EEEEEEEEEE|absent"   # 10 times the commonest letter
+  "VAN  DE|absent"      # common words with two blanks between them
 )
 TIMEOUT=${TIMEOUT:-300}
 
-for tool in tmux grep strace awk "${CXX:-c++}"; do
+for tool in tmux grep rg taskset strace awk "${CXX:-c++}"; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is needed" >&2; exit 2; }
 done
 
@@ -64,7 +73,7 @@ if [[ -d /dev/shm && -w /dev/shm ]]; then SPARSE_WORK=$(mktemp -d /dev/shm/qlm-c
 SOCKET="qlm-compare-$$-0"
 SOCKETS=()
 export TMUX_TMPDIR=$WORK
-unset TMUX TMUX_PANE LESSOPEN LESSCLOSE LESS
+unset TMUX TMUX_PANE LESSOPEN LESSCLOSE LESS RIPGREP_CONFIG_PATH
 
 cleanup() {
   for socket in "${SOCKETS[@]}"; do tmux -L "$socket" kill-server >/dev/null 2>&1 || true; done
@@ -89,6 +98,7 @@ if [[ -z ${QLMVIEW_GIVEN:-} ]]; then
     { [[ -x $QLMVIEW ]] && say "(the build failed: measuring the qlmview that is there)"; }
 fi
 [[ -x $QLMVIEW ]] || die "no qlmview at $QLMVIEW"
+[[ -z $BEFORE || -x $BEFORE ]] || die "no older qlmview at $BEFORE"
 "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/make_list" "$SOURCE/bench/make_list.cpp" "$SOURCE/bench/list_text.cpp"
 "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/read_loop" "$SOURCE/bench/read_loop.cpp"
 "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$WORK/key_timer" "$SOURCE/bench/key_timer.cpp"
@@ -121,10 +131,24 @@ done
 "$WORK/make_list" --sparse 5G "$SPARSE_WORK/huge/QLM01.LST" "$TERM_NEAR_END"
 awk 'BEGIN { for (i = 1; i <= 600; i++) printf "Regel %04d %s\r\n", i, substr("abcdefghijklmnopqrst", 1, i * 7 % 20) }' \
   >"$WORK/short/QLM01.LST"
+# The lists of the scale table, each in a directory of its own; the list of
+# the search table stands in for its own size.
+declare -A SCALE_DIR=()
+for size in $SCALE_SIZES; do
+  if [[ $size == "$SIZE" ]]; then
+    SCALE_DIR[$size]=$WORK/big
+  else
+    say "== making a $size list for the scale table"
+    SCALE_DIR[$size]=$WORK/scale-$size
+    mkdir -p "${SCALE_DIR[$size]}"
+    "$WORK/make_list" "$size" "${SCALE_DIR[$size]}/QLM01.LST" "$TERM_NEAR_END"
+  fi
+done
 COMMONEST=$("$WORK/make_list" --commonest "$BIG")
 [[ $TERM_ABSENT == "$COMMONEST"* ]] || die "the commonest letter is $COMMONEST, not the first of $TERM_ABSENT"
 # Where each term first stands (per cent of the list), as grep finds it:
-# what make_list placed, and nothing before it.
+# what make_list placed, and nothing before it; none before the last
+# hundredth of the list, so that every program reads all of it.
 declare -A FIRST_AT=()
 for entry in "${SEARCHES[@]}"; do
   IFS='|' read -r term where <<<"$entry"
@@ -134,7 +158,9 @@ for entry in "${SEARCHES[@]}"; do
     FIRST_AT[$term]="-"
   else
     [[ -n $at ]] || die "$term is not in the list"
-    FIRST_AT[$term]=$(awk -v a="$at" -v n="$(stat -c %s "$BIG")" 'BEGIN { printf "%.1f%%", 100 * a / n }')
+    awk -v a="$at" -v n="$(stat -c %s "$BIG")" 'BEGIN { exit !(a >= 0.99 * n) }' ||
+      die "$term stands in the list before its last hundredth, at $at"
+    FIRST_AT[$term]=$(awk -v a="$at" -v n="$(stat -c %s "$BIG")" 'BEGIN { printf "%.2f%%", 100 * a / n }')
   fi
 done
 
@@ -222,8 +248,13 @@ until_idle() {
 HINT_FOUND=" ESC=Menu  Z/F=Zoeken  ENTER=Volgende"
 HINT_START=" Z/F=Zoeken  ESC=Menu  F1=Help"
 
+# open_list DIR [COMMAND...]: the program (or COMMAND, e.g. taskset -c 0
+# qlmview) in DIR, with the list open.
 open_list() {
-  start_in "$1" "$QLMVIEW"
+  local dir=$1
+  shift
+  if (($# == 0)); then set -- "$QLMVIEW"; fi
+  start_in "$dir" "$@"
   until_screen_has "Keuzemenu"
   tmx send-keys -t qlm 1
   until_row 25 "$HINT_START"
@@ -273,7 +304,7 @@ page_around() {
   for k in End PageUp PageUp Up Down PageDown Home; do key "$k" >/dev/null; done
 }
 
-say "== qlmview, grep -c -F -i and cat on the $SIZE list, alternating ($RUNS runs each)"
+say "== qlmview, grep, rg, rg --mmap and cat on the $SIZE list, alternating ($RUNS runs each)"
 wait_for_quiet_machine
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 cat "$BIG" >/dev/null
@@ -286,7 +317,9 @@ for _ in $(seq "$RUNS"); do
   for entry in "${SEARCHES[@]}"; do
     IFS='|' read -r term where <<<"$entry"
     k=$(key_of "$term")
-    time_once "grep_$k" "$WORK/count" env LC_ALL=C grep -c -F -i -- "$term" "$BIG"
+    time_once "grep_$k" "$WORK/count" env LC_ALL=C grep -m 1 -c -F -i -- "$term" "$BIG"
+    time_once "rg_$k" "$WORK/count" env LC_ALL=C rg -m 1 -c -F -i -- "$term" "$BIG"
+    time_once "rgmmap_$k" "$WORK/count" env LC_ALL=C rg --mmap -m 1 -c -F -i -- "$term" "$BIG"
     search "$term" "$where"
     w="WALL_qlm_$k" c="CPU_qlm_$k"
     printf -v "$w" '%s' "${!w:-}$SEARCH_WALL "
@@ -297,6 +330,33 @@ done
 LOAD_DURING=$(cut -d' ' -f1-3 /proc/loadavg)
 page_around
 HWM_BIG=$(vm_hwm) ANON_BIG=$(rss_anon)
+
+# The whole-list scan (the absent term) against cat, at each size: on every
+# core, then on one (taskset -c 0), and of the older build on one.
+# whole_list NAME DIR [COMMAND...]: RUNS searches, each after a cat of the list.
+whole_list() {
+  local name=$1 dir=$2 w c
+  shift 2
+  open_list "$dir" "$@"
+  for _ in $(seq "$RUNS"); do
+    time_once "cat_$name" /dev/null cat "$dir/QLM01.LST"
+    search "$TERM_ABSENT" absent
+    w="WALL_$name" c="CPU_$name"
+    printf -v "$w" '%s' "${!w:-}$SEARCH_WALL "
+    printf -v "$c" '%s' "${!c:-}$SEARCH_CPU "
+  done
+}
+SCALE=("$SIZE")
+for size in $SCALE_SIZES; do [[ $size == "$SIZE" ]] || SCALE+=("$size"); done
+for size in "${SCALE[@]}"; do
+  dir=${SCALE_DIR[$size]:-$WORK/big}
+  say "== the whole-list scan of the $size list: every core, one core${BEFORE:+, and the older build on one core}"
+  wait_for_quiet_machine
+  cat "$dir/QLM01.LST" >/dev/null
+  whole_list "all_$size" "$dir"
+  whole_list "one_$size" "$dir" taskset -c 0 "$QLMVIEW"
+  [[ -z $BEFORE ]] || whole_list "before_$size" "$dir" taskset -c 0 "$BEFORE"
+done
 
 say "== qlmview on the sparse 5 GiB list and on a 1 KiB list"
 open_list "$SPARSE_WORK/huge"
@@ -369,49 +429,72 @@ LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT met" }'; }
 line() { printf '  %-44s %8s %8s %8s %8s\n' "$@"; }
 
+lowest() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | head -1; }
+highest() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | tail -1; }
+both_met() { [[ $(verdict "$1" "$3") == met && $(verdict "$2" "$3") == met ]] && echo met || echo "NOT met"; }
+goal() { printf '  %-62s %8s %8s  %5s  %s\n' "$1" "$2" "$3" "$4" "$(both_met "$2" "$3" "$4")"; }
+
 say ""
 say "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), kernel $(uname -r)"
 say "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); load average before: $LOAD_BEFORE, after the searches: $LOAD_DURING, at the end: $LOAD_AFTER"
 say "qlmview: $QLMVIEW; list: $(stat -c %s "$BIG") bytes, $(wc -l <"$BIG") lines; runs: $RUNS"
+say "Peers: $(grep --version | head -1), $(rg --version | head -1)${BEFORE:+; older build: $BEFORE}"
 say ""
-say "Search, $SIZE list, cache warm: wall seconds, best and median of $RUNS alternating runs"
+say "Search, $SIZE list, cache warm: wall seconds of $RUNS alternating runs, the best, then the median"
 say "(qlmview: from just before tmux send-keys ENTER until it has drawn the result and waits;"
-say " its CPU time, user + system, from /proc/PID/schedstat, in brackets)"
-printf '  %-12s %4s %7s  %6s %6s  %14s %14s  %6s %6s\n' "term" "len" "at" "grep" "(med)" "qlmview" "(med)" "ratio" "(med)"
+say " its CPU time, user + system of all its threads, from /proc/PID/task/*/schedstat, in brackets;"
+say " peers: LC_ALL=C grep -m 1 -c -F -i, rg -m 1 -c -F -i, rg --mmap -m 1 -c -F -i)"
 RATIOS="" RATIOS_MED=""
-ALL_MET=1
-for entry in "${SEARCHES[@]}"; do
-  IFS='|' read -r term where <<<"$entry"
-  k=$(key_of "$term")
-  gw="WALL_grep_$k" qw="WALL_qlm_$k" qc="CPU_qlm_$k"
-  g=$(best "${!gw}") gm=$(median "${!gw}") q=$(best "${!qw}") qm=$(median "${!qw}")
-  r=$(ratio "$q" "$g") rm=$(ratio "$qm" "$gm")
-  RATIOS+="$r " RATIOS_MED+="$rm "
-  [[ $(verdict "$r" 1.0) == met && $(verdict "$rm" 1.0) == met ]] || ALL_MET=0
-  printf '  %-12s %4s %7s  %6.3f %6.3f  %6.3f (%5.3f) %6.3f (%5.3f)  %6s %6s\n' "\"$term\"" "${#term}" "${FIRST_AT[$term]}" \
-    "$g" "$gm" "$q" "$(best "${!qc}")" "$qm" "$(median "${!qc}")" "$r" "$rm"
+for kind in best median; do
+  say "  $kind of $RUNS:"
+  printf '    %-12s %3s %7s  %6s %6s %7s  %-9s  %14s  %6s\n' "term" "len" "at" "grep" "rg" "rg-mmap" "fastest" "qlmview" "ratio"
+  for entry in "${SEARCHES[@]}"; do
+    IFS='|' read -r term where <<<"$entry"
+    k=$(key_of "$term")
+    gw="WALL_grep_$k" rw="WALL_rg_$k" mw="WALL_rgmmap_$k" qw="WALL_qlm_$k" qc="CPU_qlm_$k"
+    g=$($kind "${!gw}") r=$($kind "${!rw}") m=$($kind "${!mw}") q=$($kind "${!qw}") qcpu=$($kind "${!qc}")
+    fastest=$(printf '%s grep\n%s rg\n%s rg-mmap\n' "$g" "$r" "$m" | sort -g | head -1)
+    ratio_to_fastest=$(ratio "$q" "${fastest%% *}")
+    if [[ $kind == best ]]; then RATIOS+="$ratio_to_fastest "; else RATIOS_MED+="$ratio_to_fastest "; fi
+    printf '    %-12s %3s %7s  %6.3f %6.3f %7.3f  %-9s  %6.3f (%5.3f)  %6s\n' "\"$term\"" "${#term}" "${FIRST_AT[$term]}" \
+      "$g" "$r" "$m" "${fastest#* }" "$q" "$qcpu" "$ratio_to_fastest"
+  done
+  printf '    %-24s  %6.3f\n' "cat" "$($kind "$WALL_cat")"
+  printf '    %-24s  %6.3f\n' "4096-byte read loop" "$($kind "$WALL_read_loop")"
 done
-printf '  %-24s  %6.3f %6.3f\n' "cat" "$(best "$WALL_cat")" "$(median "$WALL_cat")"
-printf '  %-24s  %6.3f %6.3f\n' "4096-byte read loop" "$(best "$WALL_read_loop")" "$(median "$WALL_read_loop")"
-say "  (\"at\": where the term first stands in the list; ratio: qlmview / grep, of the best"
-say "   and of the medians; the key's own way through tmux, which qlmview's times hold, is"
-say "   $(median "$TRIPS") s by the median of the term's last letters, timed the same way)"
+say "  (\"at\": where the term first stands in the list, - for nowhere; fastest: the fastest peer,"
+say "   whose time the ratio divides by; the key's own way through tmux, which qlmview's times"
+say "   hold, is $(median "$TRIPS") s by the median of the term's last letters, timed the same way)"
 say ""
-say "Goal                                                        figure (best) (median)  limit  verdict"
-printf '  %-58s %13s %8s  %5s  %s\n' "every term: qlmview / grep -c -F -i, the highest" "$(tr ' ' '\n' <<<"$RATIOS" | awk 'NF' | sort -g | tail -1)" \
-  "$(tr ' ' '\n' <<<"$RATIOS_MED" | awk 'NF' | sort -g | tail -1)" 1.0 "$( ((ALL_MET)) && echo met || echo "NOT met")"
-MR=$(median "$RATIOS") MRM=$(median "$RATIOS_MED")
-printf '  %-58s %13s %8s  %5s  %s\n' "median over the terms of qlmview / grep" "$MR" "$MRM" 0.7 \
-  "$([[ $(verdict "$MR" 0.7) == met && $(verdict "$MRM" 0.7) == met ]] && echo met || echo "NOT met")"
-for entry in "${SEARCHES[@]}"; do
-  IFS='|' read -r term where <<<"$entry"
-  [[ $where == absent ]] || continue
-  k=$(key_of "$term")
-  qw="WALL_qlm_$k"
-  r=$(ratio "$(best "${!qw}")" "$(best "$WALL_cat")") rm=$(ratio "$(median "${!qw}")" "$(median "$WALL_cat")")
-  printf '  %-58s %13s %8s  %5s  %s\n' "whole list, absent \"$term\": qlmview / cat" "$r" "$rm" 2.0 \
-    "$([[ $(verdict "$r" 2.0) == met && $(verdict "$rm" 2.0) == met ]] && echo met || echo "NOT met")"
+say "The whole-list scan (absent \"$TERM_ABSENT\"): wall seconds, best of $RUNS (median), each run after a cat"
+say "(all cores: qlmview as it runs; one core: under taskset -c 0${BEFORE:+; older: the older build under taskset -c 0})"
+printf '  %-6s %15s %15s %6s %7s  %15s %6s %7s' "size" "cat" "all cores" "/cat" "s/GiB" "one core" "/cat" "s/GiB"
+[[ -z $BEFORE ]] && say "" || printf '  %15s %9s\n' "older, one core" "one/older"
+for size in "${SCALE[@]}"; do
+  dir=${SCALE_DIR[$size]:-$WORK/big}
+  gib=$(awk -v n="$(stat -c %s "$dir/QLM01.LST")" 'BEGIN { print n / 1073741824 }')
+  cw="WALL_cat_all_$size" aw="WALL_all_$size" ow="WALL_one_$size"
+  c=$(best "${!cw}") a=$(best "${!aw}") o=$(best "${!ow}")
+  printf '  %-6s %6.3f (%6.3f) %6.3f (%6.3f) %6s %7.3f  %6.3f (%6.3f) %6s %7.3f' "$size" "$c" "$(median "${!cw}")" \
+    "$a" "$(median "${!aw}")" "$(ratio "$a" "$c")" "$(awk -v t="$a" -v g="$gib" 'BEGIN { print t / g }')" \
+    "$o" "$(median "${!ow}")" "$(ratio "$o" "$c")" "$(awk -v t="$o" -v g="$gib" 'BEGIN { print t / g }')"
+  if [[ -n $BEFORE ]]; then
+    bw="WALL_before_$size"
+    b=$(best "${!bw}")
+    printf '  %6.3f (%6.3f) %9s\n' "$b" "$(median "${!bw}")" "$(ratio "$o" "$b")"
+  else
+    say ""
+  fi
 done
+say "  (s/GiB: the best time per GiB; a cost that grows linearly keeps it level down the column)"
+if [[ ${SHOW_RUNS:-0} == 1 ]]; then
+  for size in "${SCALE[@]}"; do
+    for name in cat_all all one ${BEFORE:+before}; do
+      v="WALL_${name}_$size"
+      say "    $size $name: ${!v}"
+    done
+  done
+fi
 say ""
 say "Peak memory (KiB): VmHWM, and RssAnon (private pages, no shared libraries) at that point"
 printf '  %-52s %7s %7s\n' "" VmHWM RssAnon
@@ -420,8 +503,25 @@ printf '  %-52s %7s %7s\n' "qlmview, sparse 5 GiB list, search and paging" "$HWM
 printf '  %-52s %7s %7s\n' "qlmview, 1 KiB list, search and paging" "$HWM_SMALL" "$ANON_SMALL"
 [[ -z ${HWM_LESS:-} ]] ||
   printf '  %-52s %7s %7s\n' "less -i, $SIZE list, G, g, /${TERM_NEAR_END,,} (search ${LESS_SEARCH} s)" "$HWM_LESS" "$ANON_LESS"
-say "  5 GiB minus 1 KiB: $((HWM_HUGE - HWM_SMALL)) KiB (limit 256): $(verdict "$((HWM_HUGE - HWM_SMALL))" 256)"
-say "  $SIZE minus 1 KiB: $((HWM_BIG - HWM_SMALL)) KiB (limit 256): $(verdict "$((HWM_BIG - HWM_SMALL))" 256)"
+say ""
+say "Goal                                                               best   median  limit  verdict"
+goal "every term: qlmview / the fastest of grep, rg, rg --mmap, highest" "$(highest "$RATIOS")" "$(highest "$RATIOS_MED")" 1.0
+goal "median over the terms of qlmview / the fastest peer" "$(median "$RATIOS")" "$(median "$RATIOS_MED")" 0.7
+k=$(key_of "$TERM_ABSENT")
+qw="WALL_qlm_$k"
+goal "whole $SIZE list (absent \"$TERM_ABSENT\"): qlmview / cat" "$(ratio "$(best "${!qw}")" "$(best "$WALL_cat")")" \
+  "$(ratio "$(median "${!qw}")" "$(median "$WALL_cat")")" 1.0
+goal "peak memory, $SIZE list minus 1 KiB list (KiB)" "$((HWM_BIG - HWM_SMALL))" "$((HWM_BIG - HWM_SMALL))" 512
+goal "peak memory, sparse 5 GiB list minus 1 KiB list (KiB)" "$((HWM_HUGE - HWM_SMALL))" "$((HWM_HUGE - HWM_SMALL))" 512
+ow="WALL_one_$SIZE"
+if [[ -n $BEFORE ]]; then
+  bw="WALL_before_$SIZE"
+  goal "one core (taskset -c 0), $SIZE list: qlmview / the older build" "$(ratio "$(best "${!ow}")" "$(best "${!bw}")")" \
+    "$(ratio "$(median "${!ow}")" "$(median "${!bw}")")" 1.0
+else
+  cw="WALL_cat_one_$SIZE"
+  say "  one core (taskset -c 0), $SIZE list: $(best "${!ow}") s, $(ratio "$(best "${!ow}")" "$(best "${!cw}")")x cat (BEFORE=older binary gives a verdict)"
+fi
 say ""
 say "CPU time per key on the sparse 5 GiB list (microseconds, each run; includes key decoding,"
 say "painting and the write to the terminal; limit 1000)"

@@ -11,8 +11,9 @@ namespace qlm::bench {
 
 namespace {
 
-// Words of the descriptions. None holds the absent term, and the placed one
-// is none of them; file names are made from their first letters.
+// Words of the descriptions. None holds the absent term, nor a q or a y, and
+// the placed one is none of them; file names are made from their first
+// letters.
 constexpr std::array<std::string_view, 96> WORDS = {
     "programma", "voor",       "het",       "maken",      "van",        "bestanden", "met",        "een",
     "nieuwe",    "versie",     "spel",      "tekst",      "lijst",      "schijf",    "geheugen",   "printer",
@@ -20,11 +21,11 @@ constexpr std::array<std::string_view, 96> WORDS = {
     "inpakken",  "virus",      "scanner",   "Nederlandse", "handleiding", "demo",     "shareware",  "modem",
     "berichten", "adressen",   "database",  "rekenblad",  "schaak",     "letters",   "diskette",   "harde",
     "schijven",  "opruimen",   "zoeken",    "vinden",     "werkt",      "onder",     "windows",    "dos",
-    "menu",      "systeem",    "gegevens",  "omzetten",   "naar",       "en",        "de",         "in",
+    "menu",      "omgeving",   "gegevens",  "omzetten",   "naar",       "en",        "de",         "in",
     "op",        "te",         "om",        "alle",       "soorten",    "grafische", "beheer",     "telefoon",
     "kosten",    "boekhouding", "thuis",    "kantoor",    "school",     "leren",     "rekenen",    "taal",
     "woorden",   "vertalen",   "engels",    "duits",      "frans",      "kalender",  "agenda",     "klok",
-    "datum",     "beveiliging", "wachtwoord", "toetsenbord", "muis",    "scherm",    "lettertypen", "afdrukken",
+    "datum",     "beveiliging", "wachtwoord", "toetsenbord", "muis",    "scherm",    "lettersoort", "afdrukken",
     "etiketten", "brieven",    "tekenen",   "plaatjes",   "geluid",     "avontuur",  "puzzel",     "gratis",
 };
 constexpr std::array<std::string_view, 8> EXTENSIONS = {"ZIP", "ARJ", "LZH", "EXE", "COM", "TXT", "DOC", "ARC"};

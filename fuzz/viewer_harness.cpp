@@ -12,6 +12,8 @@
 #include "paging_walks.h"
 #include "support/scripted_backend.h"
 #include "support/terminal_mirror.h"
+#include "viewer/document_scan.h"
+#include "viewer/text_scan.h"
 #include "viewer/viewer.h"
 
 namespace qlm {
@@ -129,6 +131,50 @@ class Run {
   std::vector<std::unique_ptr<test::TerminalMirror>> mirrors;
 };
 
+// The first occurrence of term from `from` on, one byte after the other.
+std::int64_t plain_find(std::string_view document, std::string_view term, std::int64_t from) {
+  for (std::size_t i = static_cast<std::size_t>(from); i + term.size() <= document.size(); ++i) {
+    std::size_t j = 0;
+    while (j < term.size() && upper_case(static_cast<std::uint8_t>(document[i + j])) ==
+                                  static_cast<std::uint8_t>(term[j])) {
+      ++j;
+    }
+    if (j == term.size()) return static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
+
+struct NoWatcher final : ScanWatcher {
+  void reached(std::int64_t) override {}
+};
+
+// The scan on several workers, with blocks and pieces small enough that the
+// document crosses many, finds what the plain rule finds: for a term made of
+// the script's printable keys, from each of a few starts.
+std::string check_parallel_scan(const DocumentFile& file, std::string_view document, std::string_view keys) {
+  std::string term;
+  for (const char key : keys) {
+    const auto byte = static_cast<std::uint8_t>(key);
+    if (byte >= 32 && byte <= 127 && term.size() < SEARCH_TEXT_MAX) term += static_cast<char>(upper_case(byte));
+  }
+  if (term.empty()) return "";
+  ScanPlan plan;
+  plan.workers = 3;
+  plan.block_size = 1 + static_cast<std::int64_t>(keys.size() % 13);
+  plan.piece_size = plan.block_size * (1 + static_cast<std::int64_t>(term.size() % 3));
+  const auto size = static_cast<std::int64_t>(document.size());
+  NoWatcher watcher;
+  for (const std::int64_t from : {std::int64_t{0}, size / 3, size - 1}) {
+    if (from < 0) continue;
+    const ScanResult result = scan_document(file, term, from, size, watcher, plan);
+    if (result.failed != ScanStep::none || result.start != plain_find(document, term, from)) {
+      return "the scan on several workers differs from the plain rule for '" + term + "' from " +
+             std::to_string(from);
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string run_viewer_script(std::string_view input) {
@@ -145,6 +191,7 @@ std::string run_viewer_script(std::string_view input) {
   for (char byte : keys) run.backend.type(key_for(static_cast<std::uint8_t>(byte)));
   if (open_document(run.state.view_file, document) != 0) return "the document did not open";
   run.state.file_size = static_cast<std::int64_t>(document.size());
+  if (std::string failure = check_parallel_scan(run.state.view_file, document, keys); !failure.empty()) return failure;
   run.in_view_area();
   try {
     run.view_keys();

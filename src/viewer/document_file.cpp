@@ -62,6 +62,21 @@ int DocumentFile::read(std::uint8_t* into, std::size_t count, std::size_t& deliv
   return 0;
 }
 
+int DocumentFile::read_at(std::int64_t offset, std::uint8_t* into, std::size_t count, std::size_t& delivered) const {
+  delivered = 0;
+  while (delivered < count) {
+    const ssize_t got = ::pread(fd_, into + delivered, count - delivered, static_cast<off_t>(offset) +
+                                                                              static_cast<off_t>(delivered));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    delivered += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
 int DocumentFile::length(std::int64_t& size) {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return errno;

@@ -25,6 +25,9 @@ class DocumentFile {
   // Reads up to count bytes; fewer only at the end of the file. A short read
   // is no error.
   int read(std::uint8_t* into, std::size_t count, std::size_t& delivered);
+  // The same at an offset, without moving the file position: several
+  // threads may read so at once.
+  int read_at(std::int64_t offset, std::uint8_t* into, std::size_t count, std::size_t& delivered) const;
   int length(std::int64_t& size);
 
  private:

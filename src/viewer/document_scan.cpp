@@ -3,21 +3,15 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-
-#include "viewer/text_scan.h"
+#include <chrono>
 
 namespace qlm {
 
 namespace {
 
-// Room for the bytes carried over from the block before, then the block. The
-// reads go to an address aligned as the page cache's own pages are, so that
-// the kernel copies them at full speed. Untouched pages of it cost no
-// memory, so a short document keeps the peak low.
-constexpr int CARRY_MAX = 64;
-alignas(4096) std::array<std::uint8_t, CARRY_MAX + SCAN_BLOCK_SIZE> g_block;
+// How often the waiting thread looks at how far the workers have come, and
+// so at the break key.
+constexpr std::chrono::milliseconds LOOK_EVERY{20};
 
 // Tells the system that the file is read straight through, so it reads
 // ahead far enough, and back to the ordinary way when the scan ends.
@@ -32,37 +26,45 @@ class SequentialReading {
   int fd_;
 };
 
+// The blocks that a scan of one thread, block after block, would have read:
+// those before the one in which it found the occurrence or failed, that one,
+// and none past the end of the range or of the file.
+std::int64_t blocks_read_below(const ScanFindings& found, std::int64_t end) {
+  return std::min({end, found.occurrence_end, found.failed_at + 1, found.file_end + 1});
+}
+
+ScanResult result_of(const ScanFindings& found, std::int64_t length) {
+  // A failed read ends the scan unless an occurrence ends before the block.
+  if (found.occurrence_end <= found.failed_at && found.occurrence_end != NOWHERE) {
+    return ScanResult{found.occurrence_end - length, ScanStep::none, 0};
+  }
+  if (found.failed_at != NOWHERE) return ScanResult{-1, ScanStep::read, found.error};
+  return ScanResult{};
+}
+
 }  // namespace
 
-ScanResult scan_document(DocumentFile& file, std::string_view term, std::int64_t from, std::int64_t end,
-                         ScanWatcher& watcher) {
-  ScanResult result;
-  const int length = static_cast<int>(term.size());
-  if (length == 0 || length > CARRY_MAX || from >= end) return result;
-  if (const int error = file.seek(from)) return ScanResult{-1, ScanStep::seek, error};
+ScanResult scan_document(const DocumentFile& file, std::string_view term, std::int64_t from, std::int64_t end,
+                         ScanWatcher& watcher, const ScanPlan& plan) {
+  if (term.empty() || term.size() > static_cast<std::size_t>(SCAN_TERM_MAX) || from >= end) return ScanResult{};
   const SequentialReading sequential(file.descriptor());
+  ScanCrew crew(file, term, from, end, plan);
+  std::int64_t next_block = from;
+  bool ended = false;
+  do {
+    ended = crew.wait_for_end(LOOK_EVERY);
+    // Where the workers are, before what they found: a finding below the
+    // frontier is then among the findings.
+    const std::int64_t frontier = ended ? NOWHERE : crew.frontier();
+    const std::int64_t below = std::min(frontier, blocks_read_below(crew.findings(), end));
+    for (; next_block < below; next_block += plan.block_size) watcher.reached(next_block);
+  } while (!ended);
+  return result_of(crew.findings(), static_cast<std::int64_t>(term.size()));
+}
 
-  // The bytes from `next` on are read to `block`; the `carried` bytes before
-  // them are the last length - 1 of the block before, so that an occurrence
-  // across the two is found.
-  std::uint8_t* const block = g_block.data() + CARRY_MAX;
-  std::int64_t next = from;
-  int carried = 0;
-  while (next < end) {
-    watcher.reached(next);
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(SCAN_BLOCK_SIZE, end - next));
-    std::size_t delivered = 0;
-    if (const int error = file.read(block, wanted, delivered)) return ScanResult{-1, ScanStep::read, error};
-    const int count = carried + static_cast<int>(delivered);
-    const int found = find_term(block - carried, count, term);
-    if (found >= 0) return ScanResult{next - carried + found, ScanStep::none, 0};
-    if (delivered < wanted) break;  // the file was cut short while viewed
-    next += static_cast<std::int64_t>(delivered);
-    const int kept = std::min(count, length - 1);
-    std::memmove(block - kept, block - carried + count - kept, static_cast<std::size_t>(kept));
-    carried = kept;
-  }
-  return result;
+ScanResult scan_document(const DocumentFile& file, std::string_view term, std::int64_t from, std::int64_t end,
+                         ScanWatcher& watcher) {
+  return scan_document(file, term, from, end, watcher, scan_plan_for_this_machine());
 }
 
 }  // namespace qlm

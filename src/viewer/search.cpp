@@ -65,7 +65,7 @@ void Viewer::find_text(std::string term) {
   ScanProgress progress(con_, vs_.file_size);
   const ScanResult scan = scan_document(vs_.view_file, term, vs_.match_end, vs_.file_size, progress);
   if (scan.failed != ScanStep::none) {
-    error_stop(con_, dos_error_number(scan.error), scan.failed == ScanStep::seek ? places::SEEK : places::READ);
+    error_stop(con_, dos_error_number(scan.error), places::READ);
   }
   if (scan.start >= 0) {
     vs_.match_end = scan.start + static_cast<std::int64_t>(term.size());

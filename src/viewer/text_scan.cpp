@@ -80,16 +80,23 @@ constexpr std::array<std::uint8_t, 256> COMMONNESS = make_commonness();
 // stops the scan only where both of its rare bytes stand at the right
 // distance. Where even those two are common enough to meet a few times in
 // every window (a term of e, n and t only), a third one keeps the scan from
-// stopping at most of its blocks.
+// stopping at most of its blocks. A byte that list text hardly holds (q, x,
+// y, and the bytes the table leaves out) sifts alone: it lets so few
+// candidates through that a second test would cost more than it saves.
 struct Sieve {
-  int count;  // 2 or 3
+  int count;  // 1, 2 or 3
   std::array<int, 3> at;
   std::array<ByteTest, 3> tests;
 };
 
 // Two bytes whose per mille multiply to this meet about once in a thousand
-// bytes of text, four times a window: often enough for a third to pay.
+// bytes of text, four times a window: often enough for a third to pay. Not
+// so two bytes side by side: a pair of letters is far rarer in text than
+// its letters are (EENNEE is sifted by its NN twice as fast without a third
+// byte, E E E by its E_E a third faster with one).
 constexpr int COMMON_PAIR = 1000;
+// A byte at most this common sifts alone.
+constexpr int RARE_ALONE = 3;
 
 Sieve sieve_for(std::string_view term) {
   const int length = static_cast<int>(term.size());
@@ -101,12 +108,15 @@ Sieve sieve_for(std::string_view term) {
     }
     return best;
   };
-  // A term of one byte tests it twice; one of two bytes tests both.
+  // A term of one byte sifts by it alone; one of two bytes by both.
   const int first = rarest_but(-1, -1);
   const int second = length > 1 ? rarest_but(first, -1) : first;
   const int third = length > 2 ? rarest_but(first, second) : second;
-  const bool common = length > 2 && COMMONNESS[byte_at(first)] * COMMONNESS[byte_at(second)] >= COMMON_PAIR;
-  return Sieve{common ? 3 : 2,
+  const bool apart = first - second > 1 || second - first > 1;
+  const bool common =
+      length > 2 && apart && COMMONNESS[byte_at(first)] * COMMONNESS[byte_at(second)] >= COMMON_PAIR;
+  const bool rare = length == 1 || COMMONNESS[byte_at(first)] <= RARE_ALONE;
+  return Sieve{rare ? 1 : common ? 3 : 2,
                {first, second, third},
                {test_for(byte_at(first)), test_for(byte_at(second)), test_for(byte_at(third))}};
 }
@@ -193,7 +203,7 @@ __attribute__((target("avx2"))) int scan_avx2(const std::uint8_t* bytes, int cou
     mask[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].mask));
     key[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].key));
   }
-  const auto sift32 = [&](int base) __attribute__((target("avx2"))) {
+  const auto sift32 = [&](int base) __attribute__((target("avx2"), always_inline)) {
     __m256i lanes = _mm256_setzero_si256();
     for (int k = 0; k < Tests; ++k) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + base + at[k]));
@@ -247,12 +257,20 @@ int find_term_with(ScanVectors vectors, const std::uint8_t* bytes, int count, st
   const Sieve sieve = sieve_for(term);
 #if defined(__x86_64__)
   if (vectors == ScanVectors::avx2) {
-    return sieve.count == 3 ? scan_avx2<3>(bytes, count, term, sieve) : scan_avx2<2>(bytes, count, term, sieve);
+    switch (sieve.count) {
+      case 1: return scan_avx2<1>(bytes, count, term, sieve);
+      case 2: return scan_avx2<2>(bytes, count, term, sieve);
+      default: return scan_avx2<3>(bytes, count, term, sieve);
+    }
   }
 #else
   (void)vectors;
 #endif
-  return sieve.count == 3 ? scan<3>(bytes, count, term, sieve) : scan<2>(bytes, count, term, sieve);
+  switch (sieve.count) {
+    case 1: return scan<1>(bytes, count, term, sieve);
+    case 2: return scan<2>(bytes, count, term, sieve);
+    default: return scan<3>(bytes, count, term, sieve);
+  }
 }
 
 int find_term(const std::uint8_t* bytes, int count, std::string_view term) {
