@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "terminal/terminal_backend.h"
 #include "shell/program.h"
@@ -105,7 +105,8 @@ Call enter_argument(const char* argument) {
   struct stat info {};
   if (stat(argument, &info) != 0) {
     return bad_call("cannot open " + printable(argument) + ": " + std::strerror(errno) +
-                    "; name the directory that holds the lists, or a list file: qlmview [DIRECTORY | LISTFILE]");
+                    "; name the directory that holds the lists, or a list file:"
+                    " qlmview [DIRECTORY | LISTFILE]");
   }
   if (S_ISDIR(info.st_mode)) return enter_directory(argument);
   if (S_ISREG(info.st_mode)) return enter_list_directory(argument);

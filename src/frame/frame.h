@@ -35,8 +35,8 @@ void show_status_line(TextConsole& console, std::string_view file_name, int mont
 
 // A name from outside the program (a file or a directory) as a field of room
 // cells shows it: whole when it fits, otherwise its start and its end with
-// "..." between, the end as long as the start or one byte longer. Bytes, not characters: each
-// byte is one glyph on the screen.
+// "..." between, the end as long as the start or one byte longer. Bytes, not
+// characters: each byte is one glyph on the screen.
 std::string shortened(std::string_view name, std::size_t room);
 
 enum class HintKind {

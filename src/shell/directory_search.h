@@ -39,9 +39,9 @@ class DirectorySearch {
 
 // The entry of exactly that name in the current directory, by the rules of
 // find_first for what counts as a file (a regular file, a link as what it
-// points to), but with no pattern and no hidden names: a name that was
-// given, not searched for. 0, NO_MORE_FILES when there is no such file, or
-// the DOS error number of a lookup that failed otherwise.
+// points to); a name that starts with a dot counts too, since it was given,
+// not searched for. 0, NO_MORE_FILES when there is no such file, or the DOS
+// error number of a lookup that failed otherwise.
 int find_named(const std::string& name, SearchRecord& entry);
 
 }  // namespace qlm
