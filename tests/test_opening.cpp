@@ -1,5 +1,7 @@
 // Choosing and opening documents from the menu: the newest list, the side
 // documents, the age warning and the error box.
+#include <sys/stat.h>
+
 #include "console/program_exit.h"
 #include "frame/error_stop.h"
 #include "frame/frame.h"
@@ -186,6 +188,83 @@ TEST_F(Opening, ReopeningAfterASearchShowsNoMatch) {
   EXPECT_EQ(row(2), "Regel 23") << "ENTER pages forward while no search has found a match";
   EXPECT_EQ(row(19), "Regel 40");
   EXPECT_EQ(row_colours(screen(), 19), repeat(".", 80)) << "no match is highlighted";
+}
+
+// A list named on the command line: "1" views it, by its own time stamp,
+// whether it is the newest list, an older one or one of any other name; the
+// side documents are those of the same directory.
+TEST_F(Opening, ANamedListIsViewedOnOneWithTheAgeWarningByItsOwnStamp) {
+  directory.write("QLM07.LST", "zeven\r\n");
+  directory.set_time("QLM07.LST", 1994, 12, 31);
+  directory.write("QLM08.LST", "acht\r\n");
+  directory.set_time("QLM08.LST", 1995, 3, 1);
+  directory.write("lijst-van-november-1995.txt", "november\r\n");
+  directory.set_time("lijst-van-november-1995.txt", 1995, 11, 30);
+  directory.write("QLM.DOC", "informatie\r\n");
+  directory.set_time("QLM.DOC", 1990, 1, 1);
+  const struct {
+    const char* name;
+    const char* first_row;
+    const char* status;
+    int bells;
+  } cases[] = {
+      {"QLM07.LST", "zeven", " Bestand: QLM07.LST  (12/1994)", 4},
+      {"QLM08.LST", "acht", " Bestand: QLM08.LST  (3/1995)", 0},
+      {"lijst-van-november-1995.txt", "november", " Bestand: lijst-van-november-1995.txt  (11/1995)", 0},
+  };
+  for (const auto& c : cases) {
+    ScriptedBackend keys;
+    Program named(keys, clock, c.name);
+    keys.type("1" "\x1B" "2");
+    bool viewed = false;
+    keys.before_each_key = [&] {
+      if (keys.keys_left() != 2) return;  // the viewer, before it takes ESC
+      viewed = true;
+      EXPECT_EQ(row_trimmed(named.console.screen(), 2), c.first_row) << c.name;
+      const std::string status = row_text(named.console.screen(), 1);
+      EXPECT_EQ(status.substr(0, std::string(c.status).size() + 1), std::string(c.status) + " ") << c.name;
+      EXPECT_EQ(status.substr(status.size() - 27), std::string(STATUS_CREDIT) + " ") << c.name;
+      EXPECT_EQ(keys.count("bell"), c.bells) << c.name;
+      EXPECT_EQ(keys.count("pause 12000"), c.bells == 0 ? 0 : 1) << c.name;
+    };
+    try {
+      named.run();
+    } catch (const ScriptEnded&) {
+    }
+    EXPECT_TRUE(viewed) << c.name;
+    EXPECT_EQ(row_trimmed(named.console.screen(), 2), "informatie") << c.name << ": 2 stays QLM.DOC";
+  }
+}
+
+// The named list is looked up again on each "1": gone, or no longer a
+// regular file, it brings the error box with its name, and the menu goes on.
+// A name too long for the box is shortened inside it.
+TEST_F(Opening, ANamedListThatIsNoLongerThereGivesTheErrorBox) {
+  const std::string long_name = "lijst-van-de-bestanden-van-het-prikbord-november-1995.txt";
+  ASSERT_EQ(mkdir("QLM09.LST", 0755), 0);
+  ASSERT_EQ(mkfifo("QLM10.LST", 0644), 0);
+  const struct {
+    std::string name;
+    std::string box_row;
+  } cases[] = {
+      {"QLM07.LST", "│  Geen QLM07.LST bestand gevonden in " + repeat(" ", 32) + "│"},
+      {"QLM09.LST", "│  Geen QLM09.LST bestand gevonden in " + repeat(" ", 32) + "│"},
+      {"QLM10.LST", "│  Geen QLM10.LST bestand gevonden in " + repeat(" ", 32) + "│"},
+      {long_name, "│  Geen lijst-van-de-besta...d-november-1995.txt bestand gevonden in  │"},
+  };
+  for (const auto& c : cases) {
+    ScriptedBackend keys;
+    Program named(keys, clock, c.name);
+    keys.type("1");
+    try {
+      named.run();
+    } catch (const ScriptEnded&) {
+    }
+    const CellScreen& shown = named.console.screen();
+    EXPECT_EQ(row_text(shown, 12, 5, 75), c.box_row) << c.name;
+    EXPECT_EQ(row_text(shown, 15, 5, 75), "■ ─ Toets " + repeat("─", 59) + " ■") << c.name;
+    EXPECT_EQ(row_text(shown, 1, 1, 17), " Bestand:   (0/0)") << c.name;
+  }
 }
 
 TEST(ErrorStop, MessageAtTheCursorAndTheNumberAsExitCode) {

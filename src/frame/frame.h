@@ -2,6 +2,8 @@
 // the view area between them that the viewer pages in.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "console/text_console.h"
@@ -19,9 +21,23 @@ inline constexpr Rect POSITION_FIELD{67, SCREEN_ROWS, SCREEN_COLUMNS, SCREEN_ROW
 inline constexpr std::string_view STATUS_CREDIT = "Linux-uitgave van qlmview.";
 inline constexpr std::string_view ABOUT_CREDIT = "Herschreven in C++20";
 
-// The open document's name as the directory gave it, and the month and year
-// of its time stamp.
+// The status line: " Bestand: ", the name, "  (", the month, "/", the year,
+// ")", and the credit from STATUS_CREDIT_COLUMN on. The name has at most
+// STATUS_NAME_ROOM cells, so that the longest date, "  (12/2107)", still
+// ends with a blank before the credit.
+inline constexpr int STATUS_CREDIT_COLUMN = 54;
+inline constexpr std::size_t STATUS_NAME_ROOM = 31;
+
+// The open document's name as the directory gave it, shortened to
+// STATUS_NAME_ROOM cells and written byte by byte as glyphs, and the month
+// and year of its time stamp.
 void show_status_line(TextConsole& console, std::string_view file_name, int month, int year);
+
+// A name from outside the program (a file or a directory) as a field of room
+// cells shows it: whole when it fits, otherwise its start and its end with
+// "..." between, the end as long as the start or one byte longer. Bytes, not
+// characters: each byte is one glyph on the screen.
+std::string shortened(std::string_view name, std::size_t room);
 
 enum class HintKind {
   blank,

@@ -83,4 +83,14 @@ int DirectorySearch::find_next(SearchRecord& entry) {
   return 0;
 }
 
+int find_named(const std::string& name, SearchRecord& entry) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return is_no_file(errno) ? NO_MORE_FILES : dos_error_number(errno);
+  if (!S_ISREG(info.st_mode)) return NO_MORE_FILES;
+  entry.time = pack_time_stamp(info.st_mtime);
+  entry.size = info.st_size;
+  entry.name = name;
+  return 0;
+}
+
 }  // namespace qlm

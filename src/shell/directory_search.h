@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,5 +36,12 @@ class DirectorySearch {
   std::vector<SearchRecord> matches_;
   std::size_t next_ = 0;
 };
+
+// The entry of exactly that name in the current directory, by the rules of
+// find_first for what counts as a file (a regular file, a link as what it
+// points to); a name that starts with a dot counts too, since it was given,
+// not searched for. 0, NO_MORE_FILES when there is no such file, or the DOS
+// error number of a lookup that failed otherwise.
+int find_named(const std::string& name, SearchRecord& entry);
 
 }  // namespace qlm

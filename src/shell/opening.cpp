@@ -11,29 +11,22 @@ namespace qlm {
 
 namespace {
 
-// The inside of the error box holds "  directory: " and 56 characters of the
-// path on its third row and 68 on its fourth (the 69th, its last cell, would
-// scroll the box). A longer path keeps its start and its end, with "..."
-// between, so that the whole message stands in the box and ends with the
-// directory's own name, however long the path.
-constexpr std::size_t kPathRoom = 56 + 68;
-
-std::string shortened_path(const std::string& path) {
-  if (path.size() <= kPathRoom) return path;
-  constexpr std::string_view kEllipsis = "...";
-  const std::size_t head = (kPathRoom - kEllipsis.size()) / 2;
-  const std::size_t tail = kPathRoom - kEllipsis.size() - head;
-  return path.substr(0, head) + std::string(kEllipsis) + path.substr(path.size() - tail);
-}
+// The inside of the error box is 69 cells wide; its last cell would scroll
+// the box. Its second row holds "  Geen ", the name and " bestand gevonden
+// in " in 68 cells; its third "  directory: " and 56 characters of the path,
+// its fourth 68 more. A longer name or path keeps its start and its end,
+// with "..." between, so that the whole message stands in the box and a path
+// of any length ends with the directory's own name.
+constexpr std::size_t NAME_ROOM = 68 - 7 - 21;
+constexpr std::size_t PATH_ROOM = 56 + 68;
 
 }  // namespace
 
-// The first entry of a search for the name or pattern into found_entry;
-// true when one was found. Nothing found: the error box, false. A search
-// that failed otherwise (no directory could be opened or read) ends the
-// program through the error stop, like every other failed file operation.
-bool Program::find_first_or_report(std::string_view what) {
-  const int result = search_.find_first(what, shell.found_entry);
+// The result of a search for the name or pattern what: true when it found
+// an entry. Nothing found: the error box, false. A search that failed
+// otherwise (no directory could be opened or read) ends the program through
+// the error stop, like every other failed file operation.
+bool Program::found_or_report(int result, std::string_view what) {
   if (result == 0) return true;
   if (result != NO_MORE_FILES) error_stop(console, result, places::FIND);
   show_not_found_box(what);
@@ -41,7 +34,7 @@ bool Program::find_first_or_report(std::string_view what) {
 }
 
 void Program::open_newest_list() {
-  if (!find_first_or_report(LIST_PATTERN)) {
+  if (!found_or_report(search_.find_first(LIST_PATTERN, shell.found_entry), LIST_PATTERN)) {
     viewer_state.last_key = 1;
     return;
   }
@@ -55,14 +48,29 @@ void Program::open_newest_list() {
   if (result != NO_MORE_FILES) error_stop(console, result, places::FIND);
   shell.found_entry = shell.newest_entry;
   open_found_entry();
-  shell.age_months = months_between(shell.file_date, shell.today);
-  if (shell.age_months > AGE_LIMIT_MONTHS) show_age_warning();
+  warn_when_old();
   view_and_close();
   viewer_state.last_key = 1;
 }
 
+void Program::open_named_list(const std::string& name) {
+  if (!found_or_report(find_named(name, shell.found_entry), name)) {
+    viewer_state.last_key = 1;
+    return;
+  }
+  open_found_entry();
+  warn_when_old();
+  view_and_close();
+  viewer_state.last_key = 1;
+}
+
+void Program::warn_when_old() {
+  shell.age_months = months_between(shell.file_date, shell.today);
+  if (shell.age_months > AGE_LIMIT_MONTHS) show_age_warning();
+}
+
 void Program::open_document(std::string_view name) {
-  if (!find_first_or_report(name)) {
+  if (!found_or_report(search_.find_first(name, shell.found_entry), name)) {
     viewer_state.last_key = 1;
     return;
   }
@@ -103,12 +111,12 @@ void Program::show_not_found_box(std::string_view what) {
     console.put_text("  Geen QLM??.LST (Bv. QLM01.LST) bestand gevonden in ");
   } else {
     console.put_text("  Geen ");
-    console.put_glyphs(what);
+    console.put_glyphs(shortened(what, NAME_ROOM));
     console.put_text(" bestand gevonden in ");
   }
   console.put_line_end();
   console.put_text("  directory: ");
-  console.put_glyphs(shortened_path(shell.current_dir));
+  console.put_glyphs(shortened(shell.current_dir, PATH_ROOM));
   viewer_state.last_key = console.read_key();
   restore_region(console, save);
   hide_cursor(console);

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <utility>
+
 #include "console/dos_keys.h"
 #include "console/program_exit.h"
 #include "frame/frame.h"
@@ -7,8 +9,10 @@
 
 namespace qlm {
 
-Program::Program(ConsoleBackend& backend, const SystemClock& clock)
-    : console(backend), viewer(console, viewer_state, save), clock_(clock) {}
+Program::Program(ConsoleBackend& backend, const SystemClock& clock, std::optional<std::string> named_list)
+    : console(backend), viewer(console, viewer_state, save), clock_(clock) {
+  shell.named_list = std::move(named_list);
+}
 
 int Program::run() {
   try {
@@ -65,7 +69,13 @@ void Program::main_menu() {
     // One byte: a special key's scan code is read as the next key.
     viewer_state.last_key = console.read_key();
     switch (viewer_state.last_key) {
-      case '1': open_newest_list(); break;
+      case '1':
+        if (shell.named_list) {
+          open_named_list(*shell.named_list);
+        } else {
+          open_newest_list();
+        }
+        break;
       case '2': open_document("QLM.DOC"); break;
       case '3': open_document("UTILS.DOC"); break;
       case '4': open_document("SPONSOR.LST"); break;

@@ -3,6 +3,7 @@
 // Each test builds a fresh one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,9 @@ inline constexpr Rect WARNING_BOX{26, 8, 54, 17};
 
 class Program {
  public:
-  Program(ConsoleBackend& backend, const SystemClock& clock);
+  // named_list: the list file that item 1 views, by its name in the
+  // current directory; none for the newest QLM??.LST.
+  Program(ConsoleBackend& backend, const SystemClock& clock, std::optional<std::string> named_list = {});
 
   // The program's entry: start-up, the menu until ESC, the way out. Returns
   // the exit code: 0, 255 after the break key, or the error number of a
@@ -41,6 +44,9 @@ class Program {
   void shut_down();
 
   void open_newest_list();
+  // Item 1 when a list was named: that file, with the age warning as for the
+  // newest list.
+  void open_named_list(const std::string& name);
   void open_document(std::string_view name);
   void show_age_warning();
   // Opens shell.found_entry by the name the directory gave, reads its time
@@ -56,8 +62,9 @@ class Program {
  private:
   void draw_menu();
   void view_and_close();
+  void warn_when_old();
   void show_frame();
-  bool find_first_or_report(std::string_view what);
+  bool found_or_report(int result, std::string_view what);
   void show_not_found_box(std::string_view what);
 
   const SystemClock& clock_;

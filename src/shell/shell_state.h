@@ -1,8 +1,10 @@
-// The shell's record: the directory entries found, the open document's time
-// stamp, today's date, the list's age and the current directory.
+// The shell's record: the list named on the command line, the directory
+// entries found, the open document's time stamp, today's date, the list's
+// age and the current directory.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qlm {
@@ -26,6 +28,9 @@ struct SystemDate {
 };
 
 struct ShellState {
+  // The list file named on the command line, by its name in the current
+  // directory: item 1 of the menu views it instead of the newest QLM??.LST.
+  std::optional<std::string> named_list;
   SearchRecord newest_entry;
   SearchRecord found_entry;
   std::string current_dir;

@@ -76,15 +76,15 @@ keys Escape
 expect_exit 0
 expect_terminal_restored
 
-step "a file for a directory: two lines on standard error, nothing drawn"
-with_arguments QLM01.LST
+step "a directory that is not there: two lines on standard error, nothing drawn"
+with_arguments elsewhere
 start_qlmview "$here"
 expect_exit 2
-message="qlmview: 'QLM01.LST' is not a directory; run qlmview in the directory that holds the lists, or name it: qlmview DIRECTORY"
+message="qlmview: cannot open 'elsewhere': No such file or directory; name the directory that holds the lists, or a list file: qlmview [DIRECTORY | LISTFILE]"
 expect_screen <<EOF
 ${message:0:80}
 ${message:80}
-usage: qlmview [DIRECTORY | --help | --version]
+usage: qlmview [DIRECTORY | LISTFILE | --help | --version]
 EOF
 expect_cursor_visible
 expect_terminal_restored
