@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <sstream>
 #include <unordered_map>
 
@@ -125,10 +126,11 @@ class Walk {
   // The page as a drawing of the document from a top shows it: where the
   // drawing ends, whether its rows needed row 23 of the view, and the glyph
   // of each cell of the view's 23 rows.
+  static constexpr std::size_t VIEW_CELLS = VIEW_ROWS * SCREEN_COLUMNS;
   struct Drawing {
     std::int64_t end = 0;
     bool needs_row_23 = false;
-    std::array<std::uint8_t, VIEW_ROWS * SCREEN_COLUMNS> glyphs{};
+    std::array<Cell, VIEW_CELLS> glyphs{};  // attributes 0: only the glyphs count
   };
 
   // Each page is drawn once; the walks come back to it several times.
@@ -163,9 +165,27 @@ class Walk {
     }
     const auto& cells = drawn.cells();
     for (std::size_t i = 0; i < result.glyphs.size(); ++i) {
-      result.glyphs[i] = cells[static_cast<std::size_t>(cell_index(1, 2)) + i].ch;
+      result.glyphs[i] = Cell{cells[static_cast<std::size_t>(cell_index(1, 2)) + i].ch, 0};
     }
     return result;
+  }
+
+  // Whether the view's cells hold the glyphs, whatever their attributes:
+  // four cells at a time, the attributes masked off.
+  static bool same_glyphs(const Cell* view, const std::array<Cell, VIEW_CELLS>& glyphs) {
+    static_assert(sizeof(Cell) == 2 && VIEW_CELLS % 4 == 0);
+    constexpr Cell GLYPH_ONLY[4] = {{0xFF, 0}, {0xFF, 0}, {0xFF, 0}, {0xFF, 0}};
+    std::uint64_t mask = 0;
+    std::memcpy(&mask, GLYPH_ONLY, sizeof mask);
+    std::uint64_t differences = 0;
+    for (std::size_t i = 0; i < VIEW_CELLS; i += 4) {
+      std::uint64_t shown = 0;
+      std::uint64_t drawn = 0;
+      std::memcpy(&shown, view + i, sizeof shown);
+      std::memcpy(&drawn, &glyphs[i], sizeof drawn);
+      differences |= (shown & mask) ^ drawn;
+    }
+    return differences == 0;
   }
 
   // The page on the screen is the drawing of the document from top_offset.
@@ -179,8 +199,9 @@ class Walk {
     }
     const auto& cells = console_.screen().cells();
     const auto view = static_cast<std::size_t>(cell_index(1, 2));
+    if (same_glyphs(&cells[view], drawn.glyphs)) return;
     for (std::size_t i = 0; i < drawn.glyphs.size(); ++i) {
-      if (cells[view + i].ch != drawn.glyphs[i]) {
+      if (cells[view + i].ch != drawn.glyphs[i].ch) {
         fail(std::string(move) + ": the screen differs from the page at row " +
                  std::to_string(i / SCREEN_COLUMNS + 1) + ", column " + std::to_string(i % SCREEN_COLUMNS + 1),
              from);
