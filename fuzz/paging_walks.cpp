@@ -1,7 +1,10 @@
 #include "paging_walks.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <sstream>
+#include <unordered_map>
 
 #include "console/cell_screen.h"
 #include "console/cursor_rule.h"
@@ -36,6 +39,12 @@ std::int64_t DocumentRows::previous(std::int64_t row) const {
 // carriage return keeps its column; 22 rows, within 4096 bytes of the top
 // (but for a first row cut there).
 std::int64_t DocumentRows::page_end(std::int64_t top) const {
+  const auto found = page_ends_.find(top);
+  if (found != page_ends_.end()) return found->second;
+  return page_ends_.emplace(top, find_page_end(top)).first->second;
+}
+
+std::int64_t DocumentRows::find_page_end(std::int64_t top) const {
   const std::int64_t limit = top + std::min<std::int64_t>(READ_WINDOW_SIZE, size() - top);
   std::int64_t end = top;
   int column = 1;
@@ -62,6 +71,11 @@ std::int64_t DocumentRows::page_start_before(std::int64_t top) const {
   auto start = last - first >= PAGE_ROWS ? last - PAGE_ROWS : first;
   while (start + 1 < last && page_end(*start) < top) ++start;
   return *start;
+}
+
+std::int64_t DocumentRows::last_page_top() const {
+  if (!last_page_top_) last_page_top_ = page_start_before(size());
+  return *last_page_top_;
 }
 
 bool DocumentRows::page_passes_end(std::int64_t top) const {
@@ -109,41 +123,88 @@ class Walk {
 
   std::int64_t top() const { return state_.top_offset; }
 
-  // The page on the screen is the drawing of the document from top_offset up
-  // to the end of its rows or an end marker, from the view's top-left cell
-  // and without scrolling; row 23 is blank.
-  void check_screen(std::int64_t from, const char* move) const {
-    const std::int64_t rows_end = rows_.page_end(top());
-    std::int64_t drawn_end = top();
+  // The page as a drawing of the document from a top shows it: where the
+  // drawing ends, whether its rows needed row 23 of the view, and the glyph
+  // of each cell of the view's 23 rows.
+  static constexpr std::size_t VIEW_CELLS = VIEW_ROWS * SCREEN_COLUMNS;
+  struct Drawing {
+    std::int64_t end = 0;
+    bool needs_row_23 = false;
+    std::array<Cell, VIEW_CELLS> glyphs{};  // attributes 0: only the glyphs count
+  };
+
+  // Each page is drawn once; the walks come back to it several times.
+  const Drawing& drawing_at(std::int64_t top) const {
+    const auto found = drawings_.find(top);
+    if (found != drawings_.end()) return found->second;
+    return drawings_.emplace(top, draw(top)).first->second;
+  }
+
+  // The drawing of the document from top up to the end of its rows or an end
+  // marker, from the view's top-left cell and without scrolling; row 23 is
+  // blank.
+  Drawing draw(std::int64_t top) const {
+    Drawing result;
+    const std::int64_t rows_end = rows_.page_end(top);
+    result.end = top;
     CellScreen drawn;
     drawn.set_window(1, 2, SCREEN_COLUMNS, 24);
     drawn.clear_window();
-    for (std::int64_t at = top(); at < rows_end; ++at) {
+    for (std::int64_t at = top; at < rows_end; ++at) {
       const auto byte = static_cast<std::uint8_t>(document_[static_cast<std::size_t>(at)]);
-      if (byte == END_MARKER && at > top()) break;
+      if (byte == END_MARKER && at > top) break;
       const CursorEffect effect = cursor_effect(byte);
       if (drawn.cursor_y() == VIEW_ROWS && (effect == CursorEffect::glyph || effect == CursorEffect::down)) {
         // Only a bare line end, which keeps the column, may make the rows
         // need more than the 22 rows of a page.
-        if (lines_start_in_column_one_) fail(std::string(move) + ": the page's rows need row 23", from);
+        result.needs_row_23 = lines_start_in_column_one_;
         break;
       }
       drawn.put_char(byte);
-      drawn_end = at + 1;
+      result.end = at + 1;
     }
-    if (viewer_.page_end() != drawn_end) {
+    const auto& cells = drawn.cells();
+    for (std::size_t i = 0; i < result.glyphs.size(); ++i) {
+      result.glyphs[i] = Cell{cells[static_cast<std::size_t>(cell_index(1, 2)) + i].ch, 0};
+    }
+    return result;
+  }
+
+  // Whether the view's cells hold the glyphs, whatever their attributes:
+  // four cells at a time, the attributes masked off.
+  static bool same_glyphs(const Cell* view, const std::array<Cell, VIEW_CELLS>& glyphs) {
+    static_assert(sizeof(Cell) == 2 && VIEW_CELLS % 4 == 0);
+    constexpr Cell GLYPH_ONLY[4] = {{0xFF, 0}, {0xFF, 0}, {0xFF, 0}, {0xFF, 0}};
+    std::uint64_t mask = 0;
+    std::memcpy(&mask, GLYPH_ONLY, sizeof mask);
+    std::uint64_t differences = 0;
+    for (std::size_t i = 0; i < VIEW_CELLS; i += 4) {
+      std::uint64_t shown = 0;
+      std::uint64_t drawn = 0;
+      std::memcpy(&shown, view + i, sizeof shown);
+      std::memcpy(&drawn, &glyphs[i], sizeof drawn);
+      differences |= (shown & mask) ^ drawn;
+    }
+    return differences == 0;
+  }
+
+  // The page on the screen is the drawing of the document from top_offset.
+  void check_screen(std::int64_t from, const char* move) const {
+    const Drawing& drawn = drawing_at(top());
+    if (drawn.needs_row_23) fail(std::string(move) + ": the page's rows need row 23", from);
+    if (viewer_.page_end() != drawn.end) {
       fail(std::string(move) + ": the drawing ends at " + std::to_string(viewer_.page_end()) + ", not " +
-               std::to_string(drawn_end),
+               std::to_string(drawn.end),
            from);
     }
-    const CellScreen& screen = console_.screen();
-    for (int y = 2; y <= 24; ++y) {
-      for (int x = 1; x <= SCREEN_COLUMNS; ++x) {
-        if (screen.read_cell(x, y).ch != drawn.read_cell(x, y).ch) {
-          fail(std::string(move) + ": the screen differs from the page at row " + std::to_string(y - 1) +
-                   ", column " + std::to_string(x),
-               from);
-        }
+    const auto& cells = console_.screen().cells();
+    const auto view = static_cast<std::size_t>(cell_index(1, 2));
+    if (same_glyphs(&cells[view], drawn.glyphs)) return;
+    for (std::size_t i = 0; i < drawn.glyphs.size(); ++i) {
+      if (cells[view + i].ch != drawn.glyphs[i].ch) {
+        fail(std::string(move) + ": the screen differs from the page at row " +
+                 std::to_string(i / SCREEN_COLUMNS + 1) + ", column " + std::to_string(i % SCREEN_COLUMNS + 1),
+             from);
       }
     }
   }
@@ -271,6 +332,7 @@ class Walk {
   std::string_view document_;
   DocumentRows rows_;
   bool lines_start_in_column_one_ = true;
+  mutable std::unordered_map<std::int64_t, Drawing> drawings_;
 };
 
 }  // namespace

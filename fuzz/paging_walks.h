@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "console/text_console.h"
@@ -31,15 +33,20 @@ class DocumentRows {
   // The page that ends at `top`: 22 rows back, or the first row within the
   // 4096 bytes before it.
   std::int64_t page_start_before(std::int64_t top) const;
-  std::int64_t last_page_top() const { return page_start_before(size()); }
+  std::int64_t last_page_top() const;
   // The rest of the document from top fits on its page and holds fewer than
   // 21 line ends: paging there shows the last page instead.
   bool page_passes_end(std::int64_t top) const;
   std::int64_t size() const { return static_cast<std::int64_t>(document_.size()); }
 
  private:
+  std::int64_t find_page_end(std::int64_t top) const;
+
   std::string_view document_;
   std::vector<std::int64_t> starts_;
+  // The walks ask for the same pages again and again: each is found once.
+  mutable std::unordered_map<std::int64_t, std::int64_t> page_ends_;
+  mutable std::optional<std::int64_t> last_page_top_;
 };
 
 // Walks the viewer, which has the document open and the view area as its

@@ -58,17 +58,23 @@ Key key_for(std::uint8_t byte) {
 }
 
 // The terminals every screen is also shown on: without bce in UTF-8, with
-// bce in line drawing.
-std::vector<test::TerminalSetting> mirrored_terminals() {
-  return {test::TerminalSetting{"tmux-256color", false, true}, test::TerminalSetting{"xterm-256color", true, false}};
+// bce in line drawing. Made once and restarted for each run.
+std::vector<std::unique_ptr<test::TerminalMirror>>& mirrored_terminals() {
+  static auto* const mirrors = [] {
+    auto* made = new std::vector<std::unique_ptr<test::TerminalMirror>>;
+    for (const test::TerminalSetting& setting : {test::TerminalSetting{"tmux-256color", false, true},
+                                                 test::TerminalSetting{"xterm-256color", true, false}}) {
+      made->push_back(std::make_unique<test::TerminalMirror>(setting));
+    }
+    return made;
+  }();
+  return *mirrors;
 }
 
 class Run {
  public:
-  Run() : console(backend), viewer(console, state, save) {
-    for (const test::TerminalSetting& setting : mirrored_terminals()) {
-      mirrors.push_back(std::make_unique<test::TerminalMirror>(setting));
-    }
+  Run() : console(backend), viewer(console, state, save), mirrors(mirrored_terminals()) {
+    for (auto& mirror : mirrors) mirror->restart();
   }
 
   void check(bool condition, const char* what) {
@@ -123,12 +129,21 @@ class Run {
     check_invariants();
   }
 
+  // After the last present, every cell of the terminals once more: the
+  // presents compare only the cells that changed.
+  void check_whole_terminals() const {
+    for (const auto& mirror : mirrors) {
+      const std::string difference = mirror->check_whole();
+      if (!difference.empty()) throw Failure{"the terminal drifted from the screen: " + difference};
+    }
+  }
+
   ScriptedBackend backend;
   TextConsole console;
   ViewerState state;
   ScreenSave save;
   Viewer viewer;
-  std::vector<std::unique_ptr<test::TerminalMirror>> mirrors;
+  std::vector<std::unique_ptr<test::TerminalMirror>>& mirrors;
 };
 
 // The first occurrence of term from `from` on, one byte after the other.
@@ -196,6 +211,7 @@ std::string run_viewer_script(std::string_view input) {
   try {
     run.view_keys();
     if (document.size() <= WALK_LIMIT) run.walk(document);
+    run.check_whole_terminals();
   } catch (const Failure& failure) {
     return failure.what;
   }

@@ -45,6 +45,7 @@ read_backgrounds() {
 # included.
 page_colours_right() {
   read_backgrounds || return 1
+  read_colours
   local row x
   for row in {1..25}; do
     local want_background=k want_letter=.

@@ -75,6 +75,7 @@ E2E_CONTEXT=""
 # sequence that is no colour turned up in the capture.
 ascii_and_lines() {
   local row
+  read_colours
   for row in {1..25}; do
     [[ ${SCREEN[row]} =~ ^[\ -~─│┌┐└┘├┤┬┴┼↑↓←→▮▒]*$ ]] || return 1
     [[ ${COLOURS[row]} != *'!'* ]] || return 1

@@ -263,20 +263,39 @@ apply_sgr() {
 # read_screen: fills SCREEN and COLOURS from the pane (or, after
 # attach_client, from the client's pane).
 read_screen() {
-  local -a plain styled
+  read_text && read_colours
+}
+
+# read_text: fills SCREEN, and keeps the pane's colour sequences of the same
+# moment for read_colours; what the polls below read, as most of them look
+# at the text alone.
+STYLED=()
+COLOURS_READ=0
+read_text() {
+  local -a plain
   local socket=${E2E_CLIENT_SOCKET:-$E2E_SOCKET}
   mapfile -t plain < <(tmux -L "$socket" -f /dev/null capture-pane -p -N -t qlm) || return 1
-  mapfile -t styled < <(tmux -L "$socket" -f /dev/null capture-pane -p -e -N -t qlm) || return 1
+  mapfile -t STYLED < <(tmux -L "$socket" -f /dev/null capture-pane -p -e -N -t qlm) || return 1
   ((${#plain[@]} > 0)) || return 1
   SCREEN=("")
-  COLOURS=("")
-  local row line fg=d bg=d reverse=0 letter='_'
+  COLOURS_READ=0
+  local row line
   for row in {1..25}; do
     line=${plain[row - 1]:-}
     SCREEN[row]=${line%"${line##*[! ]}"}
-    styled_letters "${styled[row - 1]:-}" update_letter
+  done
+}
+
+# read_colours: fills COLOURS from the reading of read_text, once.
+read_colours() {
+  ((COLOURS_READ)) && return 0
+  COLOURS=("")
+  local row fg=d bg=d reverse=0 letter='_'
+  for row in {1..25}; do
+    styled_letters "${STYLED[row - 1]:-}" update_letter
     COLOURS[row]=$LETTERS
   done
+  COLOURS_READ=1
 }
 
 # styled_letters LINE LETTER_FUNCTION: LETTERS gets one letter a cell of LINE,
@@ -324,13 +343,14 @@ attach_client() {
 cursor_state() { tmx display -p -t qlm '#{cursor_flag} #{cursor_x} #{cursor_y}'; }
 
 # wait_until DESCRIPTION COMMAND...: re-reads the screen until COMMAND
-# succeeds; fails with DESCRIPTION after E2E_TIMEOUT seconds.
+# succeeds; fails with DESCRIPTION after E2E_TIMEOUT seconds. A COMMAND that
+# looks at COLOURS calls read_colours first.
 wait_until() {
   local what=$1
   shift
   local deadline=$((SECONDS + E2E_TIMEOUT))
   while :; do
-    read_screen && "$@" && return 0
+    read_text && "$@" && return 0
     ((SECONDS < deadline)) || fail "timed out waiting for: $what"
     sleep 0.05
   done
@@ -343,7 +363,7 @@ screen_has() {
   return 1
 }
 screen_lacks() { ! screen_has "$1"; }
-colours_are() { [[ ${COLOURS[$1]} == "$2" ]]; }
+colours_are() { read_colours && [[ ${COLOURS[$1]} == "$2" ]]; }
 cursor_is() { [[ $(cursor_state) == "$1" ]]; }
 block_is() {
   local row
@@ -436,7 +456,7 @@ expect_screen() {
 wait_until_quiet() {
   local deadline=$((SECONDS + E2E_TIMEOUT))
   while :; do
-    read_screen && "$@" && return 0
+    read_text && "$@" && return 0
     ((SECONDS < deadline)) || return 1
     sleep 0.05
   done

@@ -18,7 +18,7 @@ struct LongLineDocument {
 
 inline void PrintTo(const LongLineDocument& document, std::ostream* out) { *out << document.name; }
 
-inline std::vector<LongLineDocument> long_line_documents() {
+inline std::vector<LongLineDocument> make_long_line_documents() {
   std::string ten_thousands;
   for (std::uint32_t i = 0; i < 12; ++i) ten_thousands += letters(9998, i) + "\r\n";
   ten_thousands += "\x1A";
@@ -34,6 +34,12 @@ inline std::vector<LongLineDocument> long_line_documents() {
       {"LongLastNoEnd", numbered_lines(30, "") + letters(6000, 4)},
       {"OverWindow", letters(5000, 5) + "\r\n\x1A"},
   };
+}
+
+// Made once for every test of the process that pages through them.
+inline const std::vector<LongLineDocument>& long_line_documents() {
+  static const std::vector<LongLineDocument> documents = make_long_line_documents();
+  return documents;
 }
 
 // The last byte that a page can show: an end marker at the very end is not
