@@ -5,10 +5,6 @@
 
 namespace qlm {
 
-// Below offset 2 the backward moves change nothing: a page at offset 1
-// follows a first line that is a bare line end, and none lies before it.
-constexpr std::int64_t FIRST_MOVABLE_TOP = 2;
-
 void Viewer::finish_backward_move() {
   con_.move_cursor(1, VIEW_ROWS);
   con_.clear_line_end();
@@ -41,15 +37,19 @@ void Viewer::line_up() {
 // where the old page's last row went. The row is written without its line
 // end, which would move the cursor on. Returns false, having drawn nothing,
 // where that would not give the page at the new top: the row above is the
-// document's first, an end marker cuts it, or the read window cuts the page.
+// document's first, an end marker cuts it, it is not one row that leaves
+// the cursor in column 1 at old_top (after a line end without a carriage
+// return the old page's rows would begin in another column), or the read
+// window cuts the page.
 bool Viewer::insert_row_above(std::int64_t old_top) {
   const std::int64_t top = vs_.top_offset;
   if (top <= 0 || end_marker_between(top + 1, old_top + 1)) return false;
-  std::int64_t row = old_top;
-  for (int rows = 1; rows < PAGE_ROWS; ++rows) row = next_row_start(row);
-  if (page_end_at(top) != row) return false;
+  const RowsAhead above = first_rows(text_at(top), 1);
+  if (top + above.length != old_top || above.column != 1) return false;
+  const std::int64_t rows_end = old_top + first_rows(text_at(old_top), PAGE_ROWS - 1).length;
+  if (page_end_at(top) != rows_end) return false;
   const TextAhead text = text_at(top);
-  page_end_ = top + drawn_length(text.bytes.first(static_cast<std::size_t>(row - top)));
+  page_end_ = top + drawn_length(text.bytes.first(static_cast<std::size_t>(rows_end - top)));
   const std::int64_t written_end = vs_.read_window.line_end_at(old_top - 1) ? old_top - 1 : old_top;
   con_.move_cursor(1, 1);
   con_.insert_line();

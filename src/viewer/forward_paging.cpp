@@ -66,12 +66,16 @@ void Viewer::line_down() {
 
 // Down where the screen shows the page at old_top whole, 22 rows: the view
 // scrolls up by one row and only the new bottom row is written, on row 23.
-// Returns false, having drawn nothing, where that would not give the page.
+// That gives the page at the new top only where the old page's first row
+// and its last leave the cursor in column 1: after a line end without a
+// carriage return the drawing from the new top would begin the next line in
+// column 1, not in the column the line end kept. Returns false, having drawn
+// nothing, where that would not give the page.
 bool Viewer::scroll_in_next_row(std::int64_t old_top) {
-  const std::int64_t old_end = page_end_at(old_top);
-  std::int64_t row = old_top;
-  for (int rows = 0; rows < PAGE_ROWS; ++rows) row = next_row_start(row);
-  if (row != old_end || end_marker_between(old_top + 1, old_end)) return false;
+  const RowsAhead old_page = first_rows(text_at(old_top), PAGE_ROWS);
+  const std::int64_t old_end = old_top + old_page.length;
+  if (old_page.rows != PAGE_ROWS || old_page.column != 1) return false;
+  if (first_rows(text_at(old_top), 1).column != 1 || end_marker_between(old_top + 1, old_end)) return false;
   const std::int64_t new_end = page_end_at(vs_.top_offset);
   if (new_end <= old_end) return false;
   const TextAhead text = text_at(old_end);

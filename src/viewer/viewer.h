@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "viewer/viewer_state.h"
 
 namespace qlm {
+
+// Below offset 2 the backward moves change nothing: a page at offset 1
+// follows a first line that is a bare line end, and none lies before it.
+inline constexpr std::int64_t FIRST_MOVABLE_TOP = 2;
 
 class Viewer {
  public:
@@ -67,12 +72,18 @@ class Viewer {
   TextAhead text_at(std::int64_t offset);
   std::int64_t next_row_start(std::int64_t row);
   // The start of the line that holds the byte before offset, or offset
-  // itself; where it lies too far back, a place a multiple of 80 bytes
-  // before row_start_after.
-  std::int64_t line_start_at_or_before(std::int64_t offset, std::int64_t row_start_after);
+  // itself; none where it lies beyond the look-back.
+  std::optional<std::int64_t> line_start_at_or_before(std::int64_t offset);
+  struct RowsBefore {
+    std::int64_t from = 0;  // the offset of rows[0]
+    std::vector<int> rows;
+  };
+  RowsBefore rows_before(std::int64_t upper);
+  std::int64_t first_row_start(std::int64_t lower, std::int64_t upper);
   std::vector<std::int64_t> row_starts_between(std::int64_t lower, std::int64_t upper);
   std::int64_t page_end_at(std::int64_t top);
   std::int64_t page_start_before(std::int64_t top);
+  std::int64_t page_reaching(std::int64_t top);
   std::int64_t last_page_top();
   bool page_passes_end(std::int64_t top);
   bool end_marker_between(std::int64_t from, std::int64_t to);
