@@ -198,12 +198,6 @@ class Walk {
     return next <= rows_.last_page_top() ? next : from;
   }
 
-  // How many rows lie from one row start to another (or to the end).
-  std::int64_t rows_between(std::int64_t from, std::int64_t to) const {
-    const auto& starts = rows_.starts();
-    return std::lower_bound(starts.begin(), starts.end(), to) - std::lower_bound(starts.begin(), starts.end(), from);
-  }
-
   std::int64_t backward_target(std::int64_t from, std::int64_t target) const { return from < 2 ? from : target; }
 
   // PgDn from the first page to the last: each page begins just after the
@@ -223,20 +217,9 @@ class Walk {
       press(&Viewer::page_down, "PgDn", target);
       if (top() == from) break;
       if (top() == rows_end && top() != last) {
-        press(&Viewer::page_up, "PgUp after PgDn", rows_.page_start_before(top()));
-        // Where lines start in column 1 it goes back to the same top or
-        // before; after a line end that keeps its column, rows are counted
-        // from column 1 and the page before may begin elsewhere, but ends
+        // PgUp undoes PgDn: it goes back to the same top, whose page ends
         // where the page after it begins.
-        if ((lines_start_in_column_one_ && top() > from) || rows_.page_end(top()) < rows_end) {
-          fail("PgUp after PgDn does not show the rows before", from);
-        }
-        if (rows_.page_ends_at(rows_end) && rows_.page_end(top()) != rows_end && top() != 0) {
-          fail("PgUp after PgDn: the page before does not end where the page begins", from);
-        }
-        if (lines_start_in_column_one_ && rows_between(from, rows_end) == PAGE_ROWS && top() != from) {
-          fail("PgUp after PgDn does not return", from);
-        }
+        press(&Viewer::page_up, "PgUp after PgDn", from);
         state_.top_offset = rows_end;
         viewer_.show_page();
         check_screen(rows_end, "the page again");

@@ -11,11 +11,25 @@ void Viewer::finish_backward_move() {
   con_.move_cursor(1, 1);
 }
 
+// The top that the last PgDn or Down came from, where the move from it (its
+// page's end, or its next row) leads to top_offset; none where another move
+// came between, and then none is remembered any more.
+std::optional<std::int64_t> Viewer::take_walked_top(std::int64_t (Viewer::*move_end)(std::int64_t)) {
+  if (!walked_tops_.empty() && (this->*move_end)(walked_tops_.back()) == vs_.top_offset) {
+    const std::int64_t from = walked_tops_.back();
+    walked_tops_.pop_back();
+    return from;
+  }
+  walked_tops_.clear();
+  return std::nullopt;
+}
+
 void Viewer::page_up() {
   if (vs_.top_offset < FIRST_MOVABLE_TOP) return;
   con_.set_colours(LIGHT_GREY_ON_BLACK);
   load_window(vs_.top_offset);
-  vs_.top_offset = page_start_before(vs_.top_offset);
+  const auto walked = take_walked_top(&Viewer::page_end_at);
+  vs_.top_offset = walked ? *walked : page_start_before(vs_.top_offset);
   draw_page();
   finish_backward_move();
 }
@@ -25,9 +39,13 @@ void Viewer::line_up() {
   con_.set_colours(LIGHT_GREY_ON_BLACK);
   load_window(vs_.top_offset);
   const std::int64_t old_top = vs_.top_offset;
-  const std::vector<std::int64_t> starts =
-      row_starts_between(std::max<std::int64_t>(0, old_top - READ_WINDOW_SIZE), old_top);
-  vs_.top_offset = starts.empty() ? 0 : starts.back();
+  if (const auto walked = take_walked_top(&Viewer::next_row_start)) {
+    vs_.top_offset = *walked;
+  } else {
+    const std::vector<std::int64_t> starts =
+        row_starts_between(std::max<std::int64_t>(0, old_top - READ_WINDOW_SIZE), old_top);
+    vs_.top_offset = starts.empty() ? 0 : starts.back();
+  }
   if (!insert_row_above(old_top)) draw_page();
   finish_backward_move();
 }
@@ -62,6 +80,7 @@ void Viewer::end() {
     vs_.top_offset = vs_.file_size;  // nothing moves and nothing is drawn
     return;
   }
+  walked_tops_.clear();
   con_.set_colours(LIGHT_GREY_ON_BLACK);
   load_window(vs_.top_offset);
   vs_.top_offset = last_page_top();

@@ -108,9 +108,12 @@ std::int64_t Viewer::page_start_before(std::int64_t top) {
   if (top <= 0 || (top <= READ_WINDOW_SIZE && page_end_at(0) >= top)) return 0;
   const std::vector<std::int64_t> starts = row_starts_between(std::max<std::int64_t>(0, top - READ_WINDOW_SIZE), top);
   const RowsBefore before = rows_before(top);
-  const auto rows_from = [&](std::int64_t place) { return before.rows[static_cast<std::size_t>(place - before.from)]; };
+  const auto rows_from = [&](std::int64_t place) {
+    const std::int64_t at = place - before.from;
+    return at >= 0 && at < std::ssize(before.rows) ? before.rows[static_cast<std::size_t>(at)] : NO_ROWS;
+  };
   for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-    if (*start >= before.from && rows_from(*start) == PAGE_ROWS) return *start;
+    if (rows_from(*start) == PAGE_ROWS) return *start;
   }
   // A page at offset 1 could not be left backward, and would hide the first byte.
   const std::size_t skip = before.from == 0 ? static_cast<std::size_t>(FIRST_MOVABLE_TOP) : 0;

@@ -29,7 +29,13 @@ void Viewer::draw_page() {
   page_end_ = offset;
 }
 
+void Viewer::remember_walked_top(std::int64_t from) {
+  if (walked_tops_.size() == WALKED_TOPS) walked_tops_.erase(walked_tops_.begin());
+  walked_tops_.push_back(from);
+}
+
 void Viewer::show_page() {
+  walked_tops_.clear();
   con_.set_colours(LIGHT_GREY_ON_BLACK);
   load_window(vs_.top_offset);
   if (page_passes_end(vs_.top_offset)) vs_.top_offset = last_page_top();
@@ -42,7 +48,9 @@ void Viewer::page_down() {
   const std::int64_t next = page_end_at(vs_.top_offset);
   // The last page shows more of the document than the rest after this page,
   // but never begins after it.
+  const std::int64_t from = vs_.top_offset;
   vs_.top_offset = page_passes_end(next) ? std::min(last_page_top(), next) : next;
+  if (vs_.top_offset != from) remember_walked_top(from);
   draw_page();
 }
 
@@ -56,9 +64,11 @@ void Viewer::line_down() {
   const std::int64_t last = next < vs_.file_size - READ_WINDOW_SIZE ? next : last_page_top();
   if (next > old_top && next <= last) {
     vs_.top_offset = next;
+    remember_walked_top(old_top);
     if (!scroll_in_next_row(old_top)) draw_page();
   } else if (old_top < last) {
     vs_.top_offset = last;
+    remember_walked_top(old_top);
     draw_page();
   }
   con_.move_cursor(1, 1);

@@ -88,6 +88,10 @@ class Viewer {
   bool page_passes_end(std::int64_t top);
   bool end_marker_between(std::int64_t from, std::int64_t to);
 
+  // The tops that PgDn and Down came from (forward_paging.cpp, backward_paging.cpp).
+  void remember_walked_top(std::int64_t from);
+  std::optional<std::int64_t> take_walked_top(std::int64_t (Viewer::*move_end)(std::int64_t));
+
   // Drawing (forward_paging.cpp)
   void draw_page();
   bool scroll_in_next_row(std::int64_t old_top);
@@ -104,6 +108,13 @@ class Viewer {
   ScreenSave& save_;
   // Just past the last byte that the last draw_page wrote.
   std::int64_t page_end_ = 0;
+  // The tops that PgDn and Down came from, the latest last, as long as no
+  // other move came between: PgUp and Up go back to them, so that they undo
+  // those moves also where the rows before a top cannot be counted from the
+  // start of its line (a line longer than the look-back), or where several
+  // pages end at the top (lines ended by a bare line end).
+  static constexpr std::size_t WALKED_TOPS = 256;
+  std::vector<std::int64_t> walked_tops_;
 };
 
 }  // namespace qlm
