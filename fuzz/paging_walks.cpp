@@ -64,18 +64,46 @@ std::int64_t DocumentRows::find_page_end(std::int64_t top) const {
   return end;
 }
 
+// For every place in the 4096 bytes before `top`, how many rows its drawing
+// makes up to `top`, the last of them ending there.
+std::vector<int> DocumentRows::rows_before(std::int64_t top) const {
+  const std::int64_t lower = std::max<std::int64_t>(0, top - READ_WINDOW_SIZE);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(document_.data()) + lower;
+  return rows_to_end({bytes, static_cast<std::size_t>(top - lower)});
+}
+
+bool DocumentRows::page_ends_at(std::int64_t top) const {
+  const std::vector<int> rows = rows_before(top);
+  return std::find(rows.begin(), rows.end(), PAGE_ROWS) != rows.end();
+}
+
+// The latest row start whose page ends exactly at `top`, or else the earliest
+// place that has one; where none has, the page that reaches `top`. Where
+// the first page reaches `top`, the first page.
 std::int64_t DocumentRows::page_start_before(std::int64_t top) const {
+  if (page_end(0) >= top) return 0;
+  const std::int64_t lower = std::max<std::int64_t>(0, top - READ_WINDOW_SIZE);
+  const auto first = std::lower_bound(starts_.begin(), starts_.end(), lower);
+  const auto last = std::lower_bound(starts_.begin(), starts_.end(), top);
+  const std::vector<int> rows = rows_before(top);
+  for (auto start = last; start != first; --start) {
+    if (rows[static_cast<std::size_t>(*(start - 1) - lower)] == PAGE_ROWS) return *(start - 1);
+  }
+  // Not at offset 1, from which no backward move leads on.
+  const auto page = std::find(rows.begin() + (lower == 0 ? std::min<std::size_t>(2, rows.size()) : 0), rows.end(), PAGE_ROWS);
+  if (page != rows.end()) return lower + (page - rows.begin());
+  return page_reaching(top);
+}
+
+// 22 rows back, or the first row within the 4096 bytes before `top`, moved
+// on until the page reaches `top`.
+std::int64_t DocumentRows::page_reaching(std::int64_t top) const {
   const auto first = std::lower_bound(starts_.begin(), starts_.end(), top - READ_WINDOW_SIZE);
   const auto last = std::lower_bound(starts_.begin(), starts_.end(), top);
   if (first == last) return 0;
   auto start = last - first >= PAGE_ROWS ? last - PAGE_ROWS : first;
   while (start + 1 < last && page_end(*start) < top) ++start;
   return *start;
-}
-
-std::int64_t DocumentRows::last_page_top() const {
-  if (!last_page_top_) last_page_top_ = page_start_before(size());
-  return *last_page_top_;
 }
 
 bool DocumentRows::page_passes_end(std::int64_t top) const {
@@ -109,10 +137,6 @@ class Walk {
 
  private:
   using Move = void (Viewer::*)();
-  // How a move changes the screen: a redraw shows the page exactly as a
-  // drawing of it; Down's scroll and Up's insert do so where every line
-  // starts in column 1.
-  enum class Change { redraw, scroll_or_insert };
 
   [[noreturn]] void fail(const std::string& what, std::int64_t from) const {
     std::ostringstream out;
@@ -155,9 +179,7 @@ class Walk {
       if (byte == END_MARKER && at > top) break;
       const CursorEffect effect = cursor_effect(byte);
       if (drawn.cursor_y() == VIEW_ROWS && (effect == CursorEffect::glyph || effect == CursorEffect::down)) {
-        // Only a bare line end, which keeps the column, may make the rows
-        // need more than the 22 rows of a page.
-        result.needs_row_23 = lines_start_in_column_one_;
+        result.needs_row_23 = true;
         break;
       }
       drawn.put_char(byte);
@@ -188,7 +210,9 @@ class Walk {
     return differences == 0;
   }
 
-  // The page on the screen is the drawing of the document from top_offset.
+  // The page on the screen is the drawing of the document from top_offset,
+  // however the page was reached (a redraw, Down's scroll, Up's insert): the
+  // same top shows the same page.
   void check_screen(std::int64_t from, const char* move) const {
     const Drawing& drawn = drawing_at(top());
     if (drawn.needs_row_23) fail(std::string(move) + ": the page's rows need row 23", from);
@@ -209,7 +233,7 @@ class Walk {
     }
   }
 
-  void press(Move move, const char* name, std::int64_t expected, Change change) {
+  void press(Move move, const char* name, std::int64_t expected) {
     const std::int64_t from = top();
     (viewer_.*move)();
     if (top() != expected) fail(std::string(name) + " went to " + std::to_string(top()) + ", not " + std::to_string(expected), from);
@@ -219,7 +243,7 @@ class Walk {
     if (lines_start_in_column_one_ && !rows_.is_start(top()) && top() != 0) {
       fail(std::string(name) + ": the top is no row start", from);
     }
-    if (change == Change::redraw || lines_start_in_column_one_) check_screen(from, name);
+    check_screen(from, name);
   }
 
   std::int64_t page_down_target(std::int64_t from) const {
@@ -230,12 +254,6 @@ class Walk {
   std::int64_t line_down_target(std::int64_t from) const {
     const std::int64_t next = rows_.next(from);
     return next <= rows_.last_page_top() ? next : from;
-  }
-
-  // How many rows lie from one row start to another (or to the end).
-  std::int64_t rows_between(std::int64_t from, std::int64_t to) const {
-    const auto& starts = rows_.starts();
-    return std::lower_bound(starts.begin(), starts.end(), to) - std::lower_bound(starts.begin(), starts.end(), from);
   }
 
   std::int64_t backward_target(std::int64_t from, std::int64_t target) const { return from < 2 ? from : target; }
@@ -254,19 +272,12 @@ class Walk {
       const std::int64_t rows_end = rows_.page_end(from);
       const std::int64_t target = page_down_target(from);
       if (target != rows_end && target > rows_end) fail("a row is left out before the last page", from);
-      press(&Viewer::page_down, "PgDn", target, Change::redraw);
+      press(&Viewer::page_down, "PgDn", target);
       if (top() == from) break;
       if (top() == rows_end && top() != last) {
-        press(&Viewer::page_up, "PgUp after PgDn", rows_.page_start_before(top()), Change::redraw);
-        // Where lines start in column 1 it goes back to the same top or
-        // before; after a line end that keeps its column, rows are counted
-        // from column 1 and the page before may begin a little later.
-        if ((lines_start_in_column_one_ && top() > from) || rows_.page_end(top()) < rows_end) {
-          fail("PgUp after PgDn does not show the rows before", from);
-        }
-        if (lines_start_in_column_one_ && rows_between(from, rows_end) == PAGE_ROWS && top() != from) {
-          fail("PgUp after PgDn does not return", from);
-        }
+        // PgUp undoes PgDn: it goes back to the same top, whose page ends
+        // where the page after it begins.
+        press(&Viewer::page_up, "PgUp after PgDn", from);
         state_.top_offset = rows_end;
         viewer_.show_page();
         check_screen(rows_end, "the page again");
@@ -284,13 +295,16 @@ class Walk {
       if (top() != rows_.size()) fail("End below offset 2", 0);
       return;
     }
-    press(&Viewer::end, "End", rows_.last_page_top(), Change::redraw);
+    press(&Viewer::end, "End", rows_.last_page_top());
     for (std::size_t steps = 0;; ++steps) {
       if (steps > rows_.starts().size() + 2) fail("PgUp does not stop", top());
       const std::int64_t old = top();
-      press(&Viewer::page_up, "PgUp", backward_target(old, rows_.page_start_before(old)), Change::redraw);
+      press(&Viewer::page_up, "PgUp", backward_target(old, rows_.page_start_before(old)));
       if (top() == old) break;
       if (rows_.page_end(top()) < old) fail("PgUp leaves out a row before the page", old);
+      if (rows_.page_ends_at(old) && rows_.page_end(top()) != old && top() != 0) {
+        fail("PgUp: the page before does not end where the page begins", old);
+      }
     }
     if (top() >= 2) fail("PgUp stops before the start", top());
   }
@@ -302,12 +316,12 @@ class Walk {
     for (std::size_t steps = 0;; ++steps) {
       if (steps > rows_.starts().size() + 2) fail("Down does not stop", top());
       const std::int64_t from = top();
-      press(&Viewer::line_down, "Down", line_down_target(from), Change::scroll_or_insert);
+      press(&Viewer::line_down, "Down", line_down_target(from));
       if (top() == from) break;
       if (top() >= 2) {
         const std::int64_t to = top();
-        press(&Viewer::line_up, "Up after Down", from, Change::scroll_or_insert);
-        press(&Viewer::line_down, "Down again", to, Change::scroll_or_insert);
+        press(&Viewer::line_up, "Up after Down", from);
+        press(&Viewer::line_down, "Down again", to);
       }
     }
     if (top() != rows_.last_page_top()) fail("Down stops before the last page", top());
@@ -320,7 +334,7 @@ class Walk {
     for (std::size_t steps = 0;; ++steps) {
       if (steps > rows_.starts().size() + 2) fail("Up does not stop", top());
       const std::int64_t old = top();
-      press(&Viewer::line_up, "Up", backward_target(old, rows_.previous(old)), Change::scroll_or_insert);
+      press(&Viewer::line_up, "Up", backward_target(old, rows_.previous(old)));
       if (top() == old) break;
     }
     if (top() >= 2) fail("Up stops before the start", top());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,23 +29,30 @@ class DocumentRows {
   // Just past the rows of the page at top: 22 rows, as far as they lie whole
   // within the 4096 bytes from top (the first row always).
   std::int64_t page_end(std::int64_t top) const;
-  // The page that ends at `top`: 22 rows back, or the first row within the
-  // 4096 bytes before it.
+  // The page before `top`: one whose 22 rows end exactly there, where there
+  // is one; otherwise 22 rows back, or the first row within the 4096 bytes
+  // before it.
   std::int64_t page_start_before(std::int64_t top) const;
-  std::int64_t last_page_top() const;
+  // Some place within the 4096 bytes before `top` has a page of 22 rows that
+  // ends exactly there.
+  bool page_ends_at(std::int64_t top) const;
+  // The page that reaches `top`: 22 rows back, or the first row within the
+  // 4096 bytes before it, moved on until its page reaches `top`.
+  std::int64_t page_reaching(std::int64_t top) const;
+  std::int64_t last_page_top() const { return page_reaching(size()); }
   // The rest of the document from top fits on its page and holds fewer than
   // 21 line ends: paging there shows the last page instead.
   bool page_passes_end(std::int64_t top) const;
   std::int64_t size() const { return static_cast<std::int64_t>(document_.size()); }
 
  private:
+  std::vector<int> rows_before(std::int64_t top) const;
   std::int64_t find_page_end(std::int64_t top) const;
 
   std::string_view document_;
   std::vector<std::int64_t> starts_;
   // The walks ask for the same pages again and again: each is found once.
   mutable std::unordered_map<std::int64_t, std::int64_t> page_ends_;
-  mutable std::optional<std::int64_t> last_page_top_;
 };
 
 // Walks the viewer, which has the document open and the view area as its

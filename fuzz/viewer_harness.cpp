@@ -190,17 +190,29 @@ std::string check_parallel_scan(const DocumentFile& file, std::string_view docum
   return "";
 }
 
+// The document of an input: its bytes, or, where the header's top six bits
+// ask for it, those bytes over and over, up to that many times and as far as
+// the walks go, so that short inputs make long lines of the same rows (with
+// backspaces, bare line ends) and long runs of them.
+std::string document_of(std::string_view bytes, std::size_t repeats) {
+  std::string document(bytes);
+  for (std::size_t i = 0; i < repeats && !bytes.empty() && document.size() + bytes.size() <= WALK_LIMIT; ++i) {
+    document += bytes;
+  }
+  return document;
+}
+
 }  // namespace
 
 std::string run_viewer_script(std::string_view input) {
-  std::size_t key_count = 0;
+  std::size_t header = 0;
   if (input.size() >= 2) {
-    key_count = (static_cast<std::uint8_t>(input[0]) | (static_cast<std::uint8_t>(input[1]) << 8)) % 1024;
+    header = static_cast<std::uint8_t>(input[0]) | (static_cast<std::uint8_t>(input[1]) << 8);
     input.remove_prefix(2);
   }
-  key_count = std::min(key_count, input.size());
+  const std::size_t key_count = std::min<std::size_t>(header % 1024, input.size());
   const std::string_view keys = input.substr(0, key_count);
-  const std::string_view document = input.substr(key_count);
+  const std::string document = document_of(input.substr(key_count), header / 1024);
 
   Run run;
   for (char byte : keys) run.backend.type(key_for(static_cast<std::uint8_t>(byte)));

@@ -9,9 +9,11 @@
 
 namespace qlm {
 
-// The input: two bytes (little-endian) give the number of key bytes, those
-// follow, and the rest is the document. Returns an empty string when every
-// check held, otherwise what failed.
+// The input: two bytes (little-endian), whose low ten bits give the number
+// of key bytes and whose top six bits how many times the document's bytes
+// are repeated after themselves (as far as 16 KiB); the key bytes follow,
+// and the rest is the document. Returns an empty string when every check
+// held, otherwise what failed.
 std::string run_viewer_script(std::string_view input);
 
 }  // namespace qlm

@@ -96,8 +96,9 @@ TEST_F(BackwardPaging, UpInsertsTheLineAboveOrRedrawsFromTheStart) {
 }
 
 // The inserted line is written without its final byte: of an empty line
-// 13 10 only the 13, of a bare line end nothing. A line of more than 80
-// characters goes on over the row below it.
+// 13 10 only the 13, of a bare line end nothing. After text ended by a bare
+// line end the page goes on in the column that line end keeps, as the page
+// drawn from the new top shows it.
 TEST_F(BackwardPaging, UpWritesTheLineAboveWithoutItsLineEnd) {
   struct Case {
     const char* name;
@@ -109,7 +110,7 @@ TEST_F(BackwardPaging, UpWritesTheLineAboveWithoutItsLineEnd) {
       {"line ended by 13 10", "Regel 2\r\n", "Regel 2", "Regel 3"},
       {"empty line 13 10", "\r\n", "", "Regel 3"},
       {"bare line end", "\n", "", "Regel 3"},
-      {"text ended by a bare line end", "abc\n", "abc", "Regel 3"},
+      {"text ended by a bare line end", "abc\n", "abc", "   Regel 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

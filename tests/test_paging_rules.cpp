@@ -5,14 +5,17 @@
 // lines fit in 22 rows are those of the other paging tests, unchanged.
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "console/cursor_rule.h"
 #include "paging_walks.h"
 #include "support/line_offsets.h"
 #include "support/long_line_documents.h"
 #include "support/shown_bytes.h"
 #include "support/viewer_fixture.h"
+#include "viewer/page_geometry.h"
 
 namespace qlm::test {
 namespace {
@@ -64,6 +67,14 @@ std::string ending_name(const std::string& ending) {
 class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   void expect_every_row_shown_once(const std::string& content) {
+    expect_every_byte_shown_once(content);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(check_paging_walks(viewer, state, console, content), "");
+  }
+
+  // PgDn from the first page to the last, then PgUp from the last page back
+  // to the start: every byte of the document shown.
+  void expect_every_byte_shown_once(const std::string& content) {
     open(content);
     const std::int64_t text_size = text_end(content);
 
@@ -93,8 +104,31 @@ class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<st
       ASSERT_GE(viewer.page_end(), after) << "bytes left out before " << after;
     }
     ASSERT_EQ(state.top_offset, 0);
+  }
 
-    ASSERT_EQ(check_paging_walks(viewer, state, console, content), "");
+  // PgDn and Down from the first page up to the last: PgUp and Up after each
+  // go back to the same top, whose page ends where the page after it begins,
+  // and the screen shows the page drawn from that top.
+  void expect_every_move_undone(const MovePair& moves) {
+    viewer.end();
+    const std::int64_t last = state.top_offset;
+    show_page_at(0);
+    for (int step = 0;; ++step) {
+      ASSERT_LT(step, 2000);
+      const std::int64_t from = state.top_offset;
+      const std::int64_t shown_to = viewer.page_end();
+      (viewer.*moves.forward)();
+      const std::int64_t to = state.top_offset;
+      if (to >= last) break;  // the last page, which may begin before the page's end
+      (viewer.*moves.backward)();
+      ASSERT_EQ(state.top_offset, from) << moves.name << " from " << to;
+      ASSERT_EQ(viewer.page_end(), shown_to);
+      const auto undone = console.screen().cells();
+      show_page_at(from);
+      ASSERT_TRUE(console.screen().cells() == undone) << "the page at " << from << " looks otherwise when drawn";
+      (viewer.*moves.forward)();
+      ASSERT_EQ(state.top_offset, to);
+    }
   }
 };
 
@@ -124,12 +158,122 @@ TEST_P(PagingWalk, LinesEndedByALineFeedAloneShowEveryRowOnce) {
   }
 }
 
+// Documents of lines ended by a line feed alone, each with every ending:
+// - lines of many lengths ended by a line feed alone, each beginning in the
+//   column the line before left, one of them 250 bytes long where the last
+//   page begins: the page before ends exactly where the last page begins;
+// - a line of exactly 80 characters between bare line ends: the row after it
+//   shows the same whether Down, or Down, Down and Up, reached it;
+std::string bare_line_ends_of_many_lengths() {
+  std::string content;
+  int n = 1;
+  for (int round = 0; round < 6; ++round) {
+    for (const int length : {0, 5, 79, 80, 81, 100, 160, 3, 250, 40}) {
+      char name[8];
+      std::snprintf(name, sizeof name, "%03d", n % 1000);
+      std::string line = name + std::string(300, static_cast<char>('a' + n % 26));
+      line.resize(static_cast<std::size_t>(length));
+      content += line + "\n";
+      ++n;
+    }
+  }
+  content.pop_back();
+  return content;
+}
+
+std::string eighty_characters_between_bare_line_ends() {
+  std::string content = "first\n" + std::string(80, 'Q') + "\nthird";
+  for (int n = 4; n <= 29; ++n) content += "\nn" + std::to_string(n / 10) + std::to_string(n % 10);
+  return content;
+}
+
+// A line of 900 rows of 82 bytes, a backspace in each taking back a column
+// over a "Q": each row fills the 80 columns with its number in columns 1-5,
+// and the line's start lies more than 64 KiB before its last rows.
+std::string rows_with_a_backspace_in_a_long_line() {
+  std::string content = numbered_lines(30, "");
+  char tag[8];
+  for (int row = 0; row < 900; ++row) {
+    std::snprintf(tag, sizeof tag, "%05d", row);
+    content += tag + std::string("Q\b") + letters(75, static_cast<std::uint32_t>(row));
+  }
+  return content + "\r\n" + numbered_lines(30, "");
+}
+
+TEST_P(PagingWalk, RowsThatAreNotEightyBytesShowEveryRowOnce) {
+  const std::vector<std::pair<const char*, std::string>> documents = {
+      {"bare line ends of many lengths", bare_line_ends_of_many_lengths()},
+      {"80 characters between bare line ends", eighty_characters_between_bare_line_ends()},
+  };
+  for (const auto& [name, content] : documents) {
+    SCOPED_TRACE(std::string(name) + ", ending " + ending_name(GetParam()));
+    expect_every_row_shown_once(content + GetParam());
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Where the line's start lies beyond the look-back, PgUp and Up cannot count
+// the rows from it: they undo PgDn and Down, and PgUp from the last page
+// shows every byte back to the start.
+TEST_P(PagingWalk, RowsOfALineLongerThanTheLookBackAreThoseThatPagingWentThrough) {
+  const std::string content = rows_with_a_backspace_in_a_long_line() + GetParam();
+  expect_every_byte_shown_once(content);
+  // From a row shown without a move before it, the rows that lead to it.
+  const auto row_start = [](int row) { return static_cast<std::int64_t>(numbered_lines(30, "").size()) + 82 * row; };
+  for (const int row : {872, 700}) {
+    show_page_at(row_start(row));
+    viewer.page_up();
+    EXPECT_EQ(state.top_offset, row_start(row - 22)) << "PgUp from row " << row;
+    show_page_at(row_start(row));
+    viewer.line_up();
+    EXPECT_EQ(state.top_offset, row_start(row - 1)) << "Up from row " << row;
+  }
+  for (const MovePair& moves : {BY_PAGE, BY_ROW}) {
+    SCOPED_TRACE(moves.name);
+    expect_every_move_undone(moves);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, PagingWalk, ::testing::ValuesIn(ENDINGS), [](const auto& info) {
   if (info.param == "\r\n\x1A") return "CrLfMarker";
   if (info.param == "\r\n") return "CrLf";
   if (info.param.empty()) return "NoEnd";
   return "Marker";
 });
+
+// The rows that lead to a place, counted for every place before it at once,
+// are those that drawing from each place one by one makes: on text of
+// glyphs, backspaces, bells, carriage returns and bare line ends in every
+// mixture, the count is the number of rows when the last byte ends a row,
+// and none otherwise.
+TEST(PageGeometry, RowsLeadingToAPlaceAreThoseTheDrawingMakes) {
+  const std::string alphabet = "abcdefghQ\b\b\a\r\n\n";
+  std::uint32_t random = 12345;
+  for (int document = 0; document < 200; ++document) {
+    std::string text;
+    const int length = 1 + document * 3;
+    for (int i = 0; i < length; ++i) {
+      random = random * 1664525u + 1013904223u;
+      // Long stretches of glyphs, so that rows wrap, among the other bytes.
+      text += (random >> 28) < 10 ? 'x' : alphabet[(random >> 16) % alphabet.size()];
+    }
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::vector<int> counted = rows_to_end(bytes);
+    ASSERT_EQ(counted.size(), bytes.size());
+    for (std::size_t from = 0; from < bytes.size(); ++from) {
+      int column = 1;
+      int rows = 0;
+      bool row_ended = false;
+      for (std::size_t at = from; at < bytes.size(); ++at) {
+        const CursorStep step = step_cursor(column, VIEW_COLUMNS, bytes[at]);
+        column = step.column;
+        row_ended = step.next_row;
+        rows += row_ended ? 1 : 0;
+      }
+      ASSERT_EQ(counted[from], row_ended ? rows : NO_ROWS) << "from " << from << " of document " << document;
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Reproductions of lines that paging hid.

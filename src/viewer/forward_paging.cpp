@@ -29,7 +29,13 @@ void Viewer::draw_page() {
   page_end_ = offset;
 }
 
+void Viewer::remember_walked_top(std::int64_t from) {
+  if (walked_tops_.size() == WALKED_TOPS) walked_tops_.erase(walked_tops_.begin());
+  walked_tops_.push_back(from);
+}
+
 void Viewer::show_page() {
+  walked_tops_.clear();
   con_.set_colours(palette::TEXT);
   load_window(vs_.top_offset);
   if (page_passes_end(vs_.top_offset)) vs_.top_offset = last_page_top();
@@ -42,7 +48,9 @@ void Viewer::page_down() {
   const std::int64_t next = page_end_at(vs_.top_offset);
   // The last page shows more of the document than the rest after this page,
   // but never begins after it.
+  const std::int64_t from = vs_.top_offset;
   vs_.top_offset = page_passes_end(next) ? std::min(last_page_top(), next) : next;
+  if (vs_.top_offset != from) remember_walked_top(from);
   draw_page();
 }
 
@@ -56,9 +64,11 @@ void Viewer::line_down() {
   const std::int64_t last = next < vs_.file_size - READ_WINDOW_SIZE ? next : last_page_top();
   if (next > old_top && next <= last) {
     vs_.top_offset = next;
+    remember_walked_top(old_top);
     if (!scroll_in_next_row(old_top)) draw_page();
   } else if (old_top < last) {
     vs_.top_offset = last;
+    remember_walked_top(old_top);
     draw_page();
   }
   con_.move_cursor(1, 1);
@@ -66,12 +76,16 @@ void Viewer::line_down() {
 
 // Down where the screen shows the page at old_top whole, 22 rows: the view
 // scrolls up by one row and only the new bottom row is written, on row 23.
-// Returns false, having drawn nothing, where that would not give the page.
+// That gives the page at the new top only where the old page's first row
+// and its last leave the cursor in column 1: after a line end without a
+// carriage return the drawing from the new top would begin the next line in
+// column 1, not in the column the line end kept. Returns false, having drawn
+// nothing, where that would not give the page.
 bool Viewer::scroll_in_next_row(std::int64_t old_top) {
-  const std::int64_t old_end = page_end_at(old_top);
-  std::int64_t row = old_top;
-  for (int rows = 0; rows < PAGE_ROWS; ++rows) row = next_row_start(row);
-  if (row != old_end || end_marker_between(old_top + 1, old_end)) return false;
+  const RowsAhead old_page = first_rows(text_at(old_top), PAGE_ROWS);
+  const std::int64_t old_end = old_top + old_page.length;
+  if (old_page.rows != PAGE_ROWS || old_page.column != 1) return false;
+  if (first_rows(text_at(old_top), 1).column != 1 || end_marker_between(old_top + 1, old_end)) return false;
   const std::int64_t new_end = page_end_at(vs_.top_offset);
   if (new_end <= old_end) return false;
   const TextAhead text = text_at(old_end);

@@ -41,6 +41,7 @@ std::int64_t Viewer::top_showing_occurrence(std::int64_t start, std::int64_t end
 }
 
 void Viewer::place_page_after_match() {
+  walked_tops_.clear();
   const std::int64_t start = vs_.match_end - vs_.search_length;
   std::int64_t top = top_showing_occurrence(start, vs_.match_end);
   if (top > 0 && page_passes_end(top)) {

@@ -1,6 +1,7 @@
 #include "viewer/page_geometry.h"
 
 #include <algorithm>
+#include <array>
 
 #include "console/cursor_rule.h"
 #include "viewer/read_window.h"
@@ -35,26 +36,91 @@ int row_length(TextAhead text) {
   return whole > 0 ? whole : static_cast<int>(text.bytes.size());
 }
 
-int page_length(TextAhead text) {
-  int length = 0;
-  // The page is drawn from column 1 of its top row; a line end without a
-  // carriage return keeps the cursor's column, so the row after it begins
-  // there and may wrap sooner than one that begins in column 1.
-  int column = 1;
-  for (int row = 0; row < PAGE_ROWS && length < static_cast<int>(text.bytes.size()); ++row) {
-    const auto rest = text.bytes.subspan(static_cast<std::size_t>(length));
-    const RowEnd whole = whole_row_from(rest, column);
-    if (whole.length > 0) {
-      length += whole.length;
-      column = whole.next_column;
-    } else {
+RowsAhead first_rows(TextAhead text, int rows) {
+  RowsAhead ahead;
+  // A line end without a carriage return keeps the cursor's column, so the
+  // row after it begins there and may wrap sooner than one that begins in
+  // column 1.
+  while (ahead.rows < rows && ahead.length < static_cast<int>(text.bytes.size())) {
+    const auto rest = text.bytes.subspan(static_cast<std::size_t>(ahead.length));
+    const RowEnd whole = whole_row_from(rest, ahead.column);
+    if (whole.length == 0) {
       // The last row runs to the end of the bytes: whole at the document's
-      // end, and as the page's first row when the read window cuts it.
-      if (row == 0 || text.tail == TextAhead::Tail::document_end) length += static_cast<int>(rest.size());
+      // end, and as the first row when the read window cuts it.
+      if (ahead.rows == 0 || text.tail == TextAhead::Tail::document_end) {
+        for (const std::uint8_t byte : rest) ahead.column = step_cursor(ahead.column, VIEW_COLUMNS, byte).column;
+        ahead.length += static_cast<int>(rest.size());
+        ++ahead.rows;
+      }
       break;
     }
+    ahead.length += whole.length;
+    ahead.column = whole.next_column;
+    ++ahead.rows;
   }
-  return length;
+  return ahead;
+}
+
+int page_length(TextAhead text) { return first_rows(text, PAGE_ROWS).length; }
+
+namespace {
+
+// The rows from each column of one place up to the end, kept for all 80
+// columns at once while the place moves back byte by byte: rows from column
+// c are at(c) + added. Each byte moves the cursor by the same rule from every
+// column, so a step back is a turn of the ring, a copy, or an addition.
+class RowsFromColumns {
+ public:
+  explicit RowsFromColumns(std::uint8_t last_byte) {
+    for (int column = 1; column <= VIEW_COLUMNS; ++column) {
+      at(column) = step_cursor(column, VIEW_COLUMNS, last_byte).next_row ? 1 : UNREACHED;
+    }
+  }
+
+  // The place moves back over `byte`.
+  void back_over(std::uint8_t byte) {
+    switch (cursor_effect(byte)) {
+      case CursorEffect::glyph:  // column c goes on as c + 1; column 80 wraps, a row more, into column 1
+        at(1) += 1;
+        base_ = (base_ + 1) % VIEW_COLUMNS;
+        break;
+      case CursorEffect::bell: break;
+      case CursorEffect::back:  // column c goes on as c - 1; column 1 stays
+        base_ = (base_ + VIEW_COLUMNS - 1) % VIEW_COLUMNS;
+        at(1) = at(2);
+        break;
+      case CursorEffect::to_column_one: ring_.fill(at(1)); break;
+      case CursorEffect::down: ++added_; break;
+    }
+  }
+
+  int from_column_one() const {
+    const int rows = ring_[base_] + added_;
+    return rows >= UNREACHED ? NO_ROWS : rows;
+  }
+
+ private:
+  static constexpr int UNREACHED = 1 << 24;
+
+  int& at(int column) { return ring_[static_cast<std::size_t>((base_ + column - 1) % VIEW_COLUMNS)]; }
+
+  std::array<int, VIEW_COLUMNS> ring_{};
+  int base_ = 0;
+  int added_ = 0;
+};
+
+}  // namespace
+
+std::vector<int> rows_to_end(std::span<const std::uint8_t> bytes) {
+  std::vector<int> rows(bytes.size(), NO_ROWS);
+  if (bytes.empty()) return rows;
+  RowsFromColumns from(bytes.back());
+  for (std::size_t i = bytes.size() - 1;; --i) {
+    rows[i] = from.from_column_one();
+    if (i == 0) break;
+    from.back_over(bytes[i - 1]);
+  }
+  return rows;
 }
 
 int drawn_length(std::span<const std::uint8_t> page) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace qlm {
 
@@ -30,10 +31,28 @@ int row_length(TextAhead text);
 // in the last column), otherwise 0.
 int whole_row_length(std::span<const std::uint8_t> bytes);
 
-// The rows of a page: its first 22 rows as the drawing makes them, as far as
-// they lie whole within the bytes (a row cut by the read window counts only as
-// the page's first).
+// The first rows as the drawing makes them from column 1: their length, how
+// many they are, and the column the cursor is left in (1 after a wrap or a
+// carriage return's line end, the line end's column after a bare one). Rows
+// count as far as they lie whole within the bytes; the last runs to the end
+// of the bytes at the document's end, and a row cut by the read window counts
+// only as the first.
+struct RowsAhead {
+  int length = 0;
+  int rows = 0;
+  int column = 1;
+};
+RowsAhead first_rows(TextAhead text, int rows);
+
+// The rows of a page: its first 22 rows as the drawing makes them.
 int page_length(TextAhead text);
+
+// For every place in `bytes`, how many rows the drawing from column 1 there
+// makes up to the end of the bytes, where its last row ends exactly with the
+// last byte; NO_ROWS where the drawing does not end a row there. This is how
+// the rows before a place are found without knowing where their line begins.
+inline constexpr int NO_ROWS = -1;
+std::vector<int> rows_to_end(std::span<const std::uint8_t> bytes);
 
 // How much of a page the drawing writes: it stops before an end marker,
 // except that the byte at the top is written whatever it is.

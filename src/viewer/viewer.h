@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "viewer/viewer_state.h"
 
 namespace qlm {
+
+// Below offset 2 the backward moves change nothing: a page at offset 1
+// follows a first line that is a bare line end, and none lies before it.
+inline constexpr std::int64_t FIRST_MOVABLE_TOP = 2;
 
 class Viewer {
  public:
@@ -68,15 +73,25 @@ class Viewer {
   TextAhead text_at(std::int64_t offset);
   std::int64_t next_row_start(std::int64_t row);
   // The start of the line that holds the byte before offset, or offset
-  // itself; where it lies too far back, a place a multiple of 80 bytes
-  // before row_start_after.
-  std::int64_t line_start_at_or_before(std::int64_t offset, std::int64_t row_start_after);
+  // itself; none where it lies beyond the look-back.
+  std::optional<std::int64_t> line_start_at_or_before(std::int64_t offset);
+  struct RowsBefore {
+    std::int64_t from = 0;  // the offset of rows[0]
+    std::vector<int> rows;
+  };
+  RowsBefore rows_before(std::int64_t upper);
+  std::int64_t first_row_start(std::int64_t lower, std::int64_t upper);
   std::vector<std::int64_t> row_starts_between(std::int64_t lower, std::int64_t upper);
   std::int64_t page_end_at(std::int64_t top);
   std::int64_t page_start_before(std::int64_t top);
+  std::int64_t page_reaching(std::int64_t top);
   std::int64_t last_page_top();
   bool page_passes_end(std::int64_t top);
   bool end_marker_between(std::int64_t from, std::int64_t to);
+
+  // The tops that PgDn and Down came from (forward_paging.cpp, backward_paging.cpp).
+  void remember_walked_top(std::int64_t from);
+  std::optional<std::int64_t> take_walked_top(std::int64_t (Viewer::*move_end)(std::int64_t));
 
   // Drawing (forward_paging.cpp)
   void draw_page();
@@ -94,6 +109,13 @@ class Viewer {
   ScreenSave& save_;
   // Just past the last byte that the last draw_page wrote.
   std::int64_t page_end_ = 0;
+  // The tops that PgDn and Down came from, the latest last, as long as no
+  // other move came between: PgUp and Up go back to them, so that they undo
+  // those moves also where the rows before a top cannot be counted from the
+  // start of its line (a line longer than the look-back), or where several
+  // pages end at the top (lines ended by a bare line end).
+  static constexpr std::size_t WALKED_TOPS = 256;
+  std::vector<std::int64_t> walked_tops_;
 };
 
 }  // namespace qlm
