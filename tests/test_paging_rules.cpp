@@ -64,7 +64,7 @@ std::string ending_name(const std::string& ending) {
 //   drawn from its top; PgUp after PgDn shows the rows before the page,
 //   returning to the same top from a page of 22 rows; Up after every Down
 //   returns; Down and Up walk the rows one by one from end to end.
-class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<std::string> {
+class WalkFixture : public ViewerFixture {
  protected:
   void expect_every_row_shown_once(const std::string& content) {
     expect_every_byte_shown_once(content);
@@ -132,15 +132,49 @@ class PagingWalk : public ViewerFixture, public ::testing::WithParamInterface<st
   }
 };
 
-TEST_P(PagingWalk, PgDnAndPgUpShowEveryRowOnce) {
-  const std::string& ending = GetParam();
-  for (int length = 1; length <= 400; ++length) {
+class PagingWalk : public WalkFixture, public ::testing::WithParamInterface<std::string> {};
+
+// The lengths 1 to 400 in four spans of about equal work, each span a case
+// of its own, so that the walks run side by side.
+struct LineLengths {
+  std::string ending;
+  int first;
+  int last;
+};
+
+std::vector<LineLengths> every_length_with_every_ending() {
+  std::vector<LineLengths> cases;
+  for (const std::string& ending : ENDINGS) {
+    for (const auto& [first, last] : {std::pair{1, 150}, std::pair{151, 250}, std::pair{251, 330}, std::pair{331, 400}}) {
+      cases.push_back({ending, first, last});
+    }
+  }
+  return cases;
+}
+
+class PagingWalkByLength : public WalkFixture, public ::testing::WithParamInterface<LineLengths> {};
+
+TEST_P(PagingWalkByLength, PgDnAndPgUpShowEveryRowOnce) {
+  const auto& [ending, first, last] = GetParam();
+  for (int length = first; length <= last; ++length) {
     SCOPED_TRACE("lines of " + std::to_string(length) + " characters, ending " + ending_name(ending));
     expect_every_row_shown_once(
         regel_lines(50, [&](int n) { return line_of(n, 'a' + static_cast<char>(n % 26), length); }, ending));
     if (HasFatalFailure()) return;
   }
 }
+
+std::string ending_case_name(const std::string& ending) {
+  if (ending == "\r\n\x1A") return "CrLfMarker";
+  if (ending == "\r\n") return "CrLf";
+  if (ending.empty()) return "NoEnd";
+  return "Marker";
+}
+
+INSTANTIATE_TEST_SUITE_P(, PagingWalkByLength, ::testing::ValuesIn(every_length_with_every_ending()), [](const auto& info) {
+  return ending_case_name(info.param.ending) + "_" + std::to_string(info.param.first) + "to" +
+         std::to_string(info.param.last);
+});
 
 // Lines ended by a line feed alone, as a document from another system has
 // them: the cursor keeps its column at each line end, so the lines climb
@@ -234,12 +268,8 @@ TEST_P(PagingWalk, RowsOfALineLongerThanTheLookBackAreThoseThatPagingWentThrough
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, PagingWalk, ::testing::ValuesIn(ENDINGS), [](const auto& info) {
-  if (info.param == "\r\n\x1A") return "CrLfMarker";
-  if (info.param == "\r\n") return "CrLf";
-  if (info.param.empty()) return "NoEnd";
-  return "Marker";
-});
+INSTANTIATE_TEST_SUITE_P(, PagingWalk, ::testing::ValuesIn(ENDINGS),
+                         [](const auto& info) { return ending_case_name(info.param); });
 
 // The rows that lead to a place, counted for every place before it at once,
 // are those that drawing from each place one by one makes: on text of

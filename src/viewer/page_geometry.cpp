@@ -18,11 +18,30 @@ struct RowEnd {
   int next_column = 1;
 };
 
+// How many bytes from the start are plain glyphs, which move the cursor one
+// column on and nothing else.
+std::size_t glyph_run(std::span<const std::uint8_t> bytes) {
+  const auto special = std::find_if(bytes.begin(), bytes.end(),
+                                    [](std::uint8_t byte) { return cursor_effect(byte) != CursorEffect::glyph; });
+  return static_cast<std::size_t>(special - bytes.begin());
+}
+
 RowEnd whole_row_from(std::span<const std::uint8_t> bytes, int column) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // A run of plain glyphs moves the cursor one column each: the row
+    // wraps after the glyph in its last column, unless a byte that moves the
+    // cursor otherwise comes first. Only that byte needs the cursor rule.
+    const auto to_wrap = static_cast<std::size_t>(std::max(VIEW_COLUMNS - column + 1, 1));
+    const std::size_t run = glyph_run(bytes.subspan(i, std::min(to_wrap, bytes.size() - i)));
+    if (run == to_wrap) return {static_cast<int>(i + run), 1};
+    column += static_cast<int>(run);
+    i += run;
+    if (i == bytes.size()) break;
     const CursorStep step = step_cursor(column, VIEW_COLUMNS, bytes[i]);
     if (step.next_row) return {static_cast<int>(i) + 1, step.column};
     column = step.column;
+    ++i;
   }
   return {};
 }
