@@ -14,7 +14,7 @@ constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char BEL = 0x07;
 
 using Scan = KeyDecoder::Scan;
-using enum KeyDecoder::Scan;
+using enum keys::Scan;
 
 constexpr Key special(std::uint8_t scan) { return Key{0, scan}; }
 constexpr Key character(std::uint8_t byte) { return Key{byte, 0}; }
