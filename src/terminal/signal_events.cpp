@@ -12,10 +12,10 @@ namespace qlm {
 namespace {
 
 // All signals that would otherwise end the program, and those the owner acts
-// on (the break, a new size, stop and continue).
+// on (the break, a new size, stop and continue, the program's wake).
 std::vector<int> taken_signal_numbers() {
   std::vector<int> numbers = {SIGINT,  SIGQUIT, SIGWINCH,  SIGTSTP, SIGCONT, SIGTERM, SIGHUP,  SIGPIPE, SIGUSR1,
-                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR};
+                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR, SIGURG};
 #ifdef SIGSTKFLT
   numbers.push_back(SIGSTKFLT);
 #endif

@@ -1,6 +1,7 @@
 // The signals the terminal's owner acts on, read as events from a
 // descriptor (a signalfd) in its poll loop, never in a handler: the break
-// (SIGINT, SIGQUIT), a new size, a stop and a continue, and every signal that
+// (SIGINT, SIGQUIT), a new size, a stop and a continue, the program's wake
+// (SIGURG, see terminal_commands.h), and every signal that
 // would otherwise end the program, after which the terminal is given back.
 #pragma once
 

@@ -12,6 +12,7 @@ constexpr auto kBellSpacing = std::chrono::milliseconds(250);
 TerminalBackend::TerminalBackend()
     : ConsoleBackend(&break_requested_), keys_(break_requested_), owner_(keys_, commands_, break_claim_) {
   owner_thread_ = std::thread([this] { owner_.run(); });
+  commands_.set_owner(owner_thread_.native_handle());
   active_ = true;
 }
 

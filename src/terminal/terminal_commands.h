@@ -1,10 +1,15 @@
 // What the program's thread asks of the terminal's owner thread: screens to
 // show, bells and tones, in the order they were asked for. The program's
-// thread never waits for the terminal: it queues and wakes the owner, whose
-// poll watches wake_fd(). A screen that follows a screen not yet taken
+// thread never waits for the terminal: it queues and wakes the owner with
+// WAKE_SIGNAL, sent to that thread alone, which the owner reads with the
+// other signals (a wake costs no descriptor of its own: a program run with
+// few of them has them all for its files). A screen that follows a screen not yet taken
 // replaces it, so that a terminal that takes its output slowly is sent only
 // the newest one.
 #pragma once
+
+#include <pthread.h>
+#include <signal.h>
 
 #include <deque>
 #include <mutex>
@@ -40,18 +45,19 @@ struct TerminalCommands {
 
 class CommandQueue {
  public:
-  CommandQueue();  // throws std::runtime_error without an eventfd
-  ~CommandQueue();
-  CommandQueue(const CommandQueue&) = delete;
-  CommandQueue& operator=(const CommandQueue&) = delete;
+  // Out-of-band data on a socket, of which the program has none; its
+  // default action is to do nothing. Several wakes pending are one.
+  static constexpr int WAKE_SIGNAL = SIGURG;
+
+  // The thread to wake, before anything is queued.
+  void set_owner(pthread_t owner) { owner_ = owner; }
 
   // The program's thread.
   void present(const CellScreen& screen);
   void push(TerminalCommand command);
 
-  // The owner thread: readable when there is something to take.
-  int wake_fd() const { return wake_fd_; }
-  // Swaps everything queued into taken (which is emptied first).
+  // The owner thread, after WAKE_SIGNAL: swaps everything queued into taken
+  // (which is emptied first).
   void take(TerminalCommands& taken);
 
  private:
@@ -59,7 +65,7 @@ class CommandQueue {
 
   std::mutex mutex_;
   TerminalCommands queued_;
-  int wake_fd_ = -1;
+  pthread_t owner_{};
 };
 
 }  // namespace qlm

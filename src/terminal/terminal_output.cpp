@@ -13,10 +13,15 @@ namespace qlm {
 
 namespace {
 
-int open_for_writing(int tty_fd) {
+// True when tty_fd now refers to a file of its own, opened without blocking.
+bool reopen_in_place(int tty_fd) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", tty_fd);
-  return open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fresh = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fresh < 0) return false;
+  const bool moved = dup2(fresh, tty_fd) == tty_fd;
+  close(fresh);
+  return moved;
 }
 
 int milliseconds_until(TerminalOutput::Clock::time_point deadline) {
@@ -28,29 +33,27 @@ int milliseconds_until(TerminalOutput::Clock::time_point deadline) {
 
 }  // namespace
 
-TerminalOutput::TerminalOutput(int tty_fd) : fd_(open_for_writing(tty_fd)) {
+TerminalOutput::TerminalOutput(int tty_fd) : fd_(tty_fd), saved_flags_(fcntl(tty_fd, F_GETFL)) {
   pending_.reserve(1 << 16);
-  if (fd_ >= 0) return;
-  fd_ = tty_fd;
-  own_fd_ = false;
-  saved_flags_ = fcntl(fd_, F_GETFL);
+  own_file_ = reopen_in_place(tty_fd);
   make_nonblocking();
 }
 
+// What is written after us (by whatever runs on) may wait for the terminal.
 TerminalOutput::~TerminalOutput() {
-  if (own_fd_) {
-    close(fd_);
+  if (own_file_) {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   } else {
     restore_flags();
   }
 }
 
 void TerminalOutput::make_nonblocking() {
-  if (!own_fd_) fcntl(fd_, F_SETFL, saved_flags_ | O_NONBLOCK);
+  if (!own_file_) fcntl(fd_, F_SETFL, saved_flags_ | O_NONBLOCK);
 }
 
 void TerminalOutput::restore_flags() {
-  if (!own_fd_) fcntl(fd_, F_SETFL, saved_flags_);
+  if (!own_file_) fcntl(fd_, F_SETFL, saved_flags_);
 }
 
 bool TerminalOutput::write_some() {

@@ -16,9 +16,10 @@ class TerminalOutput {
   using Clock = std::chrono::steady_clock;
 
   // The terminal behind tty_fd is opened anew for writing, without blocking,
-  // so that the file the caller's shell shares with us keeps blocking. Where
-  // that cannot be done, tty_fd itself is made non-blocking until
-  // restore_flags().
+  // and takes tty_fd's place, so that the file the caller's shell shares
+  // with us keeps blocking, and no descriptor more is used. Where that
+  // cannot be done, tty_fd itself is made non-blocking until
+  // restore_flags(). Either way, tty_fd blocks again when this is gone.
   explicit TerminalOutput(int tty_fd);
   ~TerminalOutput();
   TerminalOutput(const TerminalOutput&) = delete;
@@ -27,7 +28,7 @@ class TerminalOutput {
   int fd() const { return fd_; }
   // The descriptor made non-blocking in place of a new one, with the flags
   // it had before; -1 when there is none.
-  int borrowed_fd() const { return own_fd_ ? -1 : fd_; }
+  int borrowed_fd() const { return own_file_ ? -1 : fd_; }
   int borrowed_flags() const { return saved_flags_; }
 
   // Where drawing appends its bytes.
@@ -52,7 +53,7 @@ class TerminalOutput {
   void drop();
 
   int fd_ = -1;
-  bool own_fd_ = true;
+  bool own_file_ = true;  // the descriptor refers to a file of our own
   int saved_flags_ = 0;
   std::string pending_;
   std::size_t sent_ = 0;  // the bytes of pending_ the terminal took

@@ -25,6 +25,10 @@ namespace {
 // a sequence in one go, people do not type that fast.
 constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
+// Reads of the terminal one after the other while it has more, before
+// signals and drawing get their turn again.
+constexpr int kReadsAtOnce = 64;
+
 // The beep of a bell on the console's speaker (the kernel's own bell: 750 Hz
 // for an eighth of a second).
 constexpr unsigned kBellHz = 750;
@@ -151,21 +155,17 @@ int TerminalOwner::poll_timeout() const {
   return timeout;
 }
 
-// Signals first (an ending goes before all else), then the program's
-// commands, then the keys: a key typed after the program forgot those typed
-// ahead is kept.
+// Signals first (an ending goes before all else, and the program's commands
+// come with its wake), then the keys: a key typed after the program forgot
+// those typed ahead is kept.
 void TerminalOwner::wait_for_events() {
-  pollfd sources[] = {{signals_.fd(), POLLIN, 0},
-                      {commands_.wake_fd(), POLLIN, 0},
-                      {in_fd_, POLLIN, 0},
-                      {output_.fd(), POLLOUT, 0}};
-  const nfds_t count = output_.empty() ? 3 : 4;
+  pollfd sources[] = {{signals_.fd(), POLLIN, 0}, {in_fd_, POLLIN, 0}, {output_.fd(), POLLOUT, 0}};
+  const nfds_t count = output_.empty() ? 2 : 3;
   const int ready = poll(sources, count, poll_timeout());
   if (ready < 0 && errno != EINTR && errno != EAGAIN) end_program(128 + SIGHUP);
   if (ready > 0) {
     if (sources[0].revents != 0) read_signals();
-    if (sources[1].revents != 0) take_commands();
-    if (sources[2].revents != 0) read_terminal();
+    if (sources[1].revents != 0) read_terminal();
   }
   on_timers(Clock::now());
 }
@@ -178,13 +178,20 @@ void TerminalOwner::on_timers(Clock::time_point now) {
   if (break_pending_ && now >= break_deadline_) break_from_owner();
 }
 
+// Bytes that wait already when a read ends came with those it read (a read
+// takes at most a buffer's worth, and may cut a key sequence in two): they
+// are read at once, with the same time, before anything else is done.
 void TerminalOwner::read_terminal() {
-  char bytes[4096];
-  const ssize_t count = read(in_fd_, bytes, sizeof bytes);
-  if (count > 0) {
-    take_bytes(bytes, static_cast<std::size_t>(count), Clock::now());
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-    end_program(128 + SIGHUP);  // the terminal was closed under us, as with a hangup
+  const Clock::time_point now = Clock::now();
+  for (int reads = 0; reads < kReadsAtOnce; ++reads) {
+    char bytes[4096];
+    const ssize_t count = read(in_fd_, bytes, sizeof bytes);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+      end_program(128 + SIGHUP);  // the terminal was closed under us, as with a hangup
+    }
+    if (count > 0) take_bytes(bytes, static_cast<std::size_t>(count), now);
+    pollfd more{in_fd_, POLLIN, 0};
+    if (poll(&more, 1, 0) <= 0 || (more.revents & POLLIN) == 0) return;
   }
 }
 
@@ -237,6 +244,9 @@ void TerminalOwner::handle_signal(int signal_number) {
       return;
     case SIGTSTP:
       stop_and_continue();
+      return;
+    case CommandQueue::WAKE_SIGNAL:
+      take_commands();
       return;
     case SIGCONT:
       // Continued after a stop that was not ours to see (SIGSTOP): the
