@@ -163,6 +163,7 @@ void TerminalOwner::wait_for_events() {
   const nfds_t count = output_.empty() ? 2 : 3;
   const int ready = poll(sources, count, poll_timeout());
   if (ready < 0 && errno != EINTR && errno != EAGAIN) end_program(128 + SIGHUP);
+  if ((sources[1].revents & POLLIN) == 0) bytes_waiting_ = false;
   if (ready > 0) {
     if (sources[0].revents != 0) read_signals();
     if (sources[1].revents != 0) read_terminal();
@@ -171,7 +172,7 @@ void TerminalOwner::wait_for_events() {
 }
 
 void TerminalOwner::on_timers(Clock::time_point now) {
-  if (decoder_.waiting() && now >= escape_deadline_) {
+  if (decoder_.waiting() && now >= escape_deadline_ && !bytes_waiting_) {
     decoder_.timeout();
     queue_decoded_keys();
   }
@@ -180,18 +181,19 @@ void TerminalOwner::on_timers(Clock::time_point now) {
 
 // Bytes that wait already when a read ends came with those it read (a read
 // takes at most a buffer's worth, and may cut a key sequence in two): they
-// are read at once, with the same time, before anything else is done.
+// are read at once, before anything else is done, and however late they are
+// read, they do not end a sequence held.
 void TerminalOwner::read_terminal() {
-  const Clock::time_point now = Clock::now();
   for (int reads = 0; reads < kReadsAtOnce; ++reads) {
     char bytes[4096];
     const ssize_t count = read(in_fd_, bytes, sizeof bytes);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
       end_program(128 + SIGHUP);  // the terminal was closed under us, as with a hangup
     }
-    if (count > 0) take_bytes(bytes, static_cast<std::size_t>(count), now);
+    if (count > 0) take_bytes(bytes, static_cast<std::size_t>(count), Clock::now());
     pollfd more{in_fd_, POLLIN, 0};
-    if (poll(&more, 1, 0) <= 0 || (more.revents & POLLIN) == 0) return;
+    bytes_waiting_ = poll(&more, 1, 0) > 0 && (more.revents & POLLIN) != 0;
+    if (!bytes_waiting_) return;
   }
 }
 
@@ -199,7 +201,7 @@ void TerminalOwner::take_bytes(const char* bytes, std::size_t count, Clock::time
   if (break_pending_) return;  // what is typed after the break goes with the keys before it
   // A sequence held longer than the escape wait was complete before these
   // bytes came: Escape typed, and a key later, are two keys.
-  if (decoder_.waiting() && now >= escape_deadline_) decoder_.timeout();
+  if (decoder_.waiting() && now >= escape_deadline_ && !bytes_waiting_) decoder_.timeout();
   decoder_.feed(std::string_view(bytes, count));
   if (decoder_.take_break()) {
     request_break();
@@ -283,6 +285,7 @@ void TerminalOwner::apply(const TerminalCommand& command, TerminalCommands& take
       tcflush(in_fd_, TCIFLUSH);
       decoder_.clear();
       keys_.clear();
+      bytes_waiting_ = false;
       return;
     case TerminalCommand::Kind::shutdown:
       shutting_down_ = true;

@@ -116,6 +116,7 @@ class TerminalOwner {
   TerminalCommands taken_;
   std::vector<Key> decoded_;
   Clock::time_point escape_deadline_{};
+  bool bytes_waiting_ = false;  // more bytes waited when the last read ended
   bool break_pending_ = false;
   Clock::time_point break_deadline_{};
   bool shutting_down_ = false;
