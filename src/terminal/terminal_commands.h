@@ -21,10 +21,10 @@ namespace qlm {
 
 struct TerminalCommand {
   enum class Kind {
-    screen,       // show the next of the screens taken with the commands
-    bell,         //
-    start_tone,   // at hz
-    stop_tone,    //
+    screen,  // show the next of the screens taken with the commands
+    bell,
+    start_tone,  // at hz
+    stop_tone,
     flush_input,  // forget what the terminal holds of keys not yet read
     shutdown,     // send what is pending and give the terminal back
   };
