@@ -392,14 +392,15 @@ if [[ ${WITH_LESS:-0} == 1 ]]; then
 fi
 
 # ---------------------------------------------------------------------------
-# Bytes to the terminal, counted from the write calls to it (strace).
+# Bytes to the terminal, counted from the write calls to it (strace), on
+# whichever thread of the program makes them.
 
 # terminal_bytes DIR: sets KEY_BYTES to "PgDn Down Up", the bytes written to
 # the terminal for each key.
 terminal_bytes() {
   local log=$WORK/writes.log k before
   rm -f "$log"
-  start_in "$1" strace -qq -e trace=write -e signal=none -o "$log" "$QLMVIEW"
+  start_in "$1" strace -f -qq -e trace=write -e signal=none -o "$log" "$QLMVIEW"
   until_screen_has "Keuzemenu"
   PID=$(pgrep -P "$PID" -x qlmview) || die "no qlmview under strace"
   tmx send-keys -t qlm 1
@@ -412,7 +413,7 @@ terminal_bytes() {
     tmx send-keys -t qlm "$k"
     until_idle
     sleep 0.2
-    KEY_BYTES+="$(tail -n +"$((before + 1))" "$log" | awk '/^write\(1,/ { sub(/.*= /, ""); n += $0 } END { print n + 0 }') "
+    KEY_BYTES+="$(tail -n +"$((before + 1))" "$log" | awk '/^([0-9]+ +)?write\(1,/ { sub(/.*= /, ""); n += $0 } END { print n + 0 }') "
   done
 }
 say "== bytes written to the terminal"

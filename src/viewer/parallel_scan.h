@@ -100,8 +100,8 @@ class ScanCrew {
   std::atomic<std::int64_t> stop_at_{NOWHERE};
   // Each worker's place: every occurrence it looks for that ends at or before
   // it has been looked at. Never above any piece the worker will take.
-  struct alignas(64) Place {
-    std::atomic<std::int64_t> at{0};
+  struct Place {
+    alignas(64) std::atomic<std::int64_t> at{0};  // a cache line each
   };
   std::unique_ptr<Place[]> places_;
   mutable std::mutex mutex_;  // guards found_ and running_

@@ -190,11 +190,15 @@ int scan(const std::uint8_t* bytes, int count, std::string_view term, const Siev
 }
 
 #if defined(__x86_64__)
+// Code for processors with AVX2 alone, chosen at run time.
+#define QLM_AVX2 __attribute__((target("avx2")))
+#define QLM_AVX2_INLINE __attribute__((target("avx2"), always_inline))
+
 // The same sieve with thirty-two bytes a vector, on processors that have
 // AVX2: the function alone is compiled for them, so that the program still
 // runs on one without.
 template <int Tests>
-__attribute__((target("avx2"))) int scan_avx2(const std::uint8_t* bytes, int count, std::string_view term,
+QLM_AVX2 int scan_avx2(const std::uint8_t* bytes, int count, std::string_view term,
                                               const Sieve& sieve) {
   __m256i mask[Tests], key[Tests];
   int at[Tests];
@@ -203,7 +207,7 @@ __attribute__((target("avx2"))) int scan_avx2(const std::uint8_t* bytes, int cou
     mask[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].mask));
     key[k] = _mm256_set1_epi8(static_cast<char>(sieve.tests[static_cast<std::size_t>(k)].key));
   }
-  const auto sift32 = [&](int base) __attribute__((target("avx2"), always_inline)) {
+  const auto sift32 = [&](int base) QLM_AVX2_INLINE {
     __m256i lanes = _mm256_setzero_si256();
     for (int k = 0; k < Tests; ++k) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + base + at[k]));
