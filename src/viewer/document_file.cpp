@@ -43,38 +43,40 @@ int DocumentFile::close() {
   return result == 0 ? 0 : errno;
 }
 
+namespace {
+
+// Reads until `count` bytes have come or the file ends, through signals that
+// cut a read short: `read_once(done)` reads once, after `done` bytes.
+template <typename ReadOnce>
+int read_fully(std::size_t count, std::size_t& delivered, ReadOnce read_once) {
+  delivered = 0;
+  while (delivered < count) {
+    const ssize_t got = read_once(delivered);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    delivered += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int DocumentFile::seek(std::int64_t offset) {
   if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return errno;
   return 0;
 }
 
 int DocumentFile::read(std::uint8_t* into, std::size_t count, std::size_t& delivered) {
-  delivered = 0;
-  while (delivered < count) {
-    const ssize_t got = ::read(fd_, into + delivered, count - delivered);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) break;
-    delivered += static_cast<std::size_t>(got);
-  }
-  return 0;
+  return read_fully(count, delivered, [&](std::size_t done) { return ::read(fd_, into + done, count - done); });
 }
 
 int DocumentFile::read_at(std::int64_t offset, std::uint8_t* into, std::size_t count, std::size_t& delivered) const {
-  delivered = 0;
-  while (delivered < count) {
-    const ssize_t got = ::pread(fd_, into + delivered, count - delivered, static_cast<off_t>(offset) +
-                                                                              static_cast<off_t>(delivered));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) break;
-    delivered += static_cast<std::size_t>(got);
-  }
-  return 0;
+  return read_fully(count, delivered, [&](std::size_t done) {
+    return ::pread(fd_, into + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+  });
 }
 
 int DocumentFile::length(std::int64_t& size) {

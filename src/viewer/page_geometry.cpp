@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "console/cursor_rule.h"
 #include "viewer/read_window.h"
@@ -21,9 +22,20 @@ struct RowEnd {
 // How many bytes from the start are plain glyphs, which move the cursor one
 // column on and nothing else.
 std::size_t glyph_run(std::span<const std::uint8_t> bytes) {
-  const auto special = std::find_if(bytes.begin(), bytes.end(),
-                                    [](std::uint8_t byte) { return cursor_effect(byte) != CursorEffect::glyph; });
-  return static_cast<std::size_t>(special - bytes.begin());
+  // Eight bytes at a time while none of them is below 14: every byte that
+  // moves the cursor otherwise (7, 8, 10, 13) is. The test of a word is the
+  // usual one for "some byte is less than n": it sets a high bit only where
+  // a byte below 14 borrows.
+  constexpr std::uint64_t ONES = 0x0101010101010101;
+  constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (((word - ONES * 14) & ~word & HIGH_BITS) != 0) break;
+  }
+  while (i < bytes.size() && cursor_effect(bytes[i]) == CursorEffect::glyph) ++i;
+  return i;
 }
 
 RowEnd whole_row_from(std::span<const std::uint8_t> bytes, int column) {
