@@ -45,17 +45,18 @@ for entry in "${warning_cases[@]}"; do
   expect_terminal_restored
 done
 
-# A sparse list of 4 GiB: two lines of text at the start, so that the first
-# page shows something, zero bytes, and 30 numbered lines at the very end,
-# past 4 GiB, the 28th with "Zonnebloem". QLM.DOC beside it shows whether keys
+# A sparse list of 4 GiB (or the size given): two lines of text at the
+# start, so that the first page shows something, zero bytes, and 30 numbered
+# lines at the very end, the 28th with "Zonnebloem". QLM.DOC beside it shows whether keys
 # typed during the scan reach the menu. A scan of a new one takes some
 # seconds, as the system meets its holes for the first time; once they are in
 # the page cache, well under one: a case that needs a long scan makes a new
 # list (new_big_list), and the list goes again after it.
 new_big_list() {
+  local size=${2:-4G}
   big=$(new_dir "big$1")
   list=$big/QLM01.LST   # in the work area, which goes when the script ends
-  truncate -s 4G "$list" || fail "no room for a sparse file of 4 GiB"
+  truncate -s "$size" "$list" || fail "no room for a sparse file of $size"
   printf 'Eerste regel\r\nTweede regel\r\n' | dd of="$list" conv=notrunc status=none
   for ((i = 1; i <= 30; i++)); do
     if ((i == 28)); then printf 'Regel %03d Zonnebloem\r\n' $i; else printf 'Regel %03d\r\n' $i; fi
@@ -133,7 +134,9 @@ for entry in "${typeahead_cases[@]}"; do
   step "typed during the scan, 0.4 s apart: $typed"
   rm -f "$list"
   case_number=$((case_number + 1))
-  new_big_list "$case_number"
+  # The keys come 0.4 s apart after the progress shows: the scan on every
+  # core must last well beyond that, also on a fast machine.
+  new_big_list "$case_number" 16G
   start_scan NERGENS
   keys Escape
   sleep 0.4
