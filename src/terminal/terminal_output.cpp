@@ -24,14 +24,14 @@ bool reopen_in_place(int tty_fd) {
   return moved;
 }
 
-int milliseconds_until(TerminalOutput::Clock::time_point deadline) {
-  const auto left = deadline - TerminalOutput::Clock::now();
-  if (left <= TerminalOutput::Clock::duration::zero()) return 0;
+}  // namespace
+
+int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
   return static_cast<int>(std::min<long long>(ms, INT_MAX));
 }
-
-}  // namespace
 
 TerminalOutput::TerminalOutput(int tty_fd) : fd_(tty_fd), saved_flags_(fcntl(tty_fd, F_GETFL)) {
   pending_.reserve(1 << 16);

@@ -59,4 +59,8 @@ class TerminalOutput {
   std::size_t sent_ = 0;  // the bytes of pending_ the terminal took
 };
 
+// A poll timeout in milliseconds until the deadline: 0 once it has passed,
+// rounded up so that the wait never ends before it.
+int milliseconds_until(std::chrono::steady_clock::time_point deadline);
+
 }  // namespace qlm

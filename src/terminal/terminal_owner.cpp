@@ -80,13 +80,6 @@ bool locale_is_utf8() {
   return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0;
 }
 
-int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
-  const auto left = deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-  return static_cast<int>(std::min<long long>(ms, INT_MAX));
-}
-
 }  // namespace
 
 TerminalOwner::TerminalOwner(KeyQueue& keys, CommandQueue& commands, std::atomic<BreakClaim>& break_claim)
